@@ -1,0 +1,169 @@
+#include "backup.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sqlite3.h>
+#include <stdexcept>
+
+#include "clock.h"
+#include "database.h"
+
+namespace nuvra {
+
+namespace {
+
+const QString STAMP_FORMAT = QStringLiteral("yyyyMMdd_HHmmss");
+const QString BACKUP_MARK = QStringLiteral("_backup_");
+
+// Copies one database into another through SQLite's online backup, in a single step.
+void online_copy(const QString& source_path, const QString& target_path) {
+    Connection source(source_path, Connection::Mode::ReadOnly);
+    Connection target(target_path, Connection::Mode::ReadWriteCreate);
+    sqlite3_backup* backup = sqlite3_backup_init(target.handle(), "main", source.handle(), "main");
+    if (backup == nullptr) {
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(target.handle())), sqlite3_errcode(target.handle()));
+    }
+    const int step = sqlite3_backup_step(backup, -1);
+    const int finish = sqlite3_backup_finish(backup);
+    if (step != SQLITE_DONE || finish != SQLITE_OK) {
+        const int rc = finish != SQLITE_OK ? finish : step;
+        throw DbError(QString::fromUtf8(sqlite3_errstr(rc)), rc);
+    }
+    target.close();
+    source.close();
+}
+
+bool rename_over(const QString& from, const QString& to) {
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+QString temporary_name(const QString& dir, const QString& stem) {
+    return QDir(dir).filePath(QStringLiteral(".%1.%2.tmp").arg(stem, QUuid::createUuid().toString(QUuid::Id128)));
+}
+
+}  // namespace
+
+BackupManager::BackupManager(const QString& db_path) : BackupManager(db_path, system_clock()) {}
+
+BackupManager::BackupManager(const QString& db_path, const Clock& clock)
+    : db_path_(QFileInfo(db_path).absoluteFilePath()),
+      backup_dir_(QFileInfo(db_path_).absoluteDir().filePath(QStringLiteral("backups"))),
+      clock_(clock) {}
+
+QString BackupManager::copy_prefix() const {
+    return QFileInfo(db_path_).completeBaseName() + BACKUP_MARK;
+}
+
+QStringList BackupManager::list_backups() const {
+    const QDir dir(backup_dir_);
+    if (!dir.exists()) {
+        return {};
+    }
+    QStringList copies;
+    const QString prefix = copy_prefix();
+    for (const QFileInfo& entry : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Name)) {
+        if (entry.fileName().startsWith(prefix)) {
+            copies << entry.absoluteFilePath();
+        }
+    }
+    std::sort(copies.begin(), copies.end(), std::greater<>());
+    return copies;
+}
+
+std::optional<QDateTime> BackupManager::last_backup_date() const {
+    const QStringList copies = list_backups();
+    if (copies.isEmpty()) {
+        return std::nullopt;
+    }
+    QString stamp = QFileInfo(copies.first()).fileName().section(BACKUP_MARK, 1);
+    stamp.replace(QStringLiteral(".db"), QString());
+    const QDateTime time = QDateTime::fromString(stamp, STAMP_FORMAT);
+    if (!time.isValid()) {
+        return std::nullopt;
+    }
+    return time;
+}
+
+BackupResult BackupManager::run() {
+    if (!QFileInfo(db_path_).isFile()) {
+        return {std::nullopt, QStringLiteral("ملف قاعدة البيانات غير موجود")};
+    }
+    if (!QDir().mkpath(backup_dir_)) {
+        return {std::nullopt, QStringLiteral("تعذر إنشاء مجلد النسخ الاحتياطية: %1").arg(backup_dir_)};
+    }
+    const QString name = copy_prefix() + clock_.now().toString(STAMP_FORMAT) + QStringLiteral(".db");
+    const QString path = QDir(backup_dir_).filePath(name);
+    // The copy carries a backup's name only once it is complete.
+    const QString partial = temporary_name(backup_dir_, name);
+    try {
+        online_copy(db_path_, partial);
+        if (!rename_over(partial, path)) {
+            throw std::runtime_error(std::strerror(errno));
+        }
+    } catch (const std::exception& failure) {
+        QFile::remove(partial);
+        return {std::nullopt, QString::fromUtf8(failure.what())};
+    }
+    const QStringList copies = list_backups();
+    for (qsizetype i = MAX_BACKUPS; i < copies.size(); ++i) {
+        if (copies.at(i) != path) {
+            QFile::remove(copies.at(i));
+        }
+    }
+    return {path, std::nullopt};
+}
+
+void BackupManager::restore(const QString& backup_path) {
+    const QFileInfo source(backup_path);
+    if (!source.isFile()) {
+        throw std::runtime_error(QStringLiteral("الملف غير موجود: %1").arg(backup_path).toStdString());
+    }
+    try {
+        Connection check(backup_path, Connection::Mode::ReadOnly);
+        const QString verdict = check.scalar(QStringLiteral("PRAGMA quick_check")).toString();
+        if (verdict != QStringLiteral("ok")) {
+            throw DbError(verdict);
+        }
+        if (!check.table_exists(QStringLiteral("users"))) {
+            throw DbError(QStringLiteral("الملف ليس نسخة من قاعدة بيانات البرنامج"));
+        }
+        check.close();
+    } catch (const DbError& error) {
+        throw std::runtime_error(error.message().toStdString());
+    }
+
+    const QFileInfo target(db_path_);
+    const QString staged = temporary_name(target.absolutePath(), target.fileName());
+    const auto give_up = [&](const QString& reason) {
+        QFile::remove(staged);
+        throw std::runtime_error(reason.toStdString());
+    };
+    QFile copy(backup_path);
+    if (!copy.copy(staged)) {
+        give_up(copy.errorString());
+    }
+    QFile staged_file(staged);
+    if (!staged_file.open(QIODevice::ReadWrite) ||
+        !staged_file.setFileTime(source.lastModified(), QFileDevice::FileModificationTime)) {
+        give_up(staged_file.errorString());
+    }
+    staged_file.close();
+    if (!staged_file.setPermissions(source.permissions())) {
+        give_up(staged_file.errorString());
+    }
+    // A journal left by the old file would be played back into the restored one.
+    const QString journal = db_path_ + QStringLiteral("-journal");
+    if (QFileInfo::exists(journal) && !QFile::remove(journal)) {
+        give_up(QStringLiteral("تعذر حذف ملف السجل: %1").arg(journal));
+    }
+    if (!rename_over(staged, db_path_)) {
+        give_up(QString::fromUtf8(std::strerror(errno)));
+    }
+}
+
+}  // namespace nuvra

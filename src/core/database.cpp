@@ -1,0 +1,750 @@
+#include "database.h"
+
+#include <QDate>
+#include <QRegularExpression>
+#include <QUuid>
+#include <sqlite3.h>
+
+#include "textforms.h"
+
+namespace nuvra {
+
+DbError::DbError(const QString& message, int code)
+    : std::runtime_error(message.toStdString()), message_(message), code_(code) {}
+
+Row::Row(std::shared_ptr<const QStringList> columns, QVariantList values)
+    : columns_(std::move(columns)), values_(std::move(values)) {}
+
+const QVariant& Row::operator[](const QString& column) const {
+    const qsizetype index = columns_->indexOf(column);
+    if (index < 0) {
+        throw DbError(QStringLiteral("no such column in the row: %1").arg(column));
+    }
+    return values_.at(index);
+}
+
+std::optional<double> Row::optional_real(const QString& column) const {
+    const QVariant& value = (*this)[column];
+    if (!value.isValid()) {
+        return std::nullopt;
+    }
+    return value.toDouble();
+}
+
+namespace {
+
+[[noreturn]] void fail(sqlite3* handle, int rc) {
+    const QString message =
+        handle != nullptr ? QString::fromUtf8(sqlite3_errmsg(handle)) : QString::fromUtf8(sqlite3_errstr(rc));
+    throw DbError(message, rc & 0xff);
+}
+
+sqlite3* require_open(sqlite3* handle) {
+    if (handle == nullptr) {
+        throw DbError(QStringLiteral("Cannot operate on a closed database."), SQLITE_MISUSE);
+    }
+    return handle;
+}
+
+class Statement {
+public:
+    Statement(sqlite3* handle, const QString& sql) : handle_(require_open(handle)) {
+        const QByteArray text = sql.toUtf8();
+        const char* tail = nullptr;
+        const int rc = sqlite3_prepare_v2(handle_, text.constData(), static_cast<int>(text.size()), &stmt_, &tail);
+        if (rc != SQLITE_OK) {
+            fail(handle_, rc);
+        }
+        if (tail != nullptr && !QByteArray(tail).trimmed().isEmpty()) {
+            throw DbError(QStringLiteral("You can only execute one statement at a time."), SQLITE_MISUSE);
+        }
+    }
+    ~Statement() { sqlite3_finalize(stmt_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    void bind(const Params& params) {
+        const int expected = sqlite3_bind_parameter_count(stmt_);
+        if (expected != params.size()) {
+            throw DbError(QStringLiteral("Incorrect number of bindings supplied. The statement uses %1, and "
+                                         "there are %2 supplied.")
+                              .arg(expected)
+                              .arg(params.size()),
+                          SQLITE_MISUSE);
+        }
+        for (int i = 0; i < params.size(); ++i) {
+            bind_one(i + 1, params.at(i));
+        }
+    }
+
+    // True while there is a row to read.
+    bool step() {
+        const int rc = sqlite3_step(stmt_);
+        if (rc == SQLITE_ROW) {
+            return true;
+        }
+        if (rc == SQLITE_DONE) {
+            return false;
+        }
+        fail(handle_, rc);
+    }
+
+    Row row() {
+        if (!columns_) {
+            QStringList names;
+            const int count = sqlite3_column_count(stmt_);
+            for (int i = 0; i < count; ++i) {
+                names << QString::fromUtf8(sqlite3_column_name(stmt_, i));
+            }
+            columns_ = std::make_shared<const QStringList>(std::move(names));
+        }
+        QVariantList values;
+        values.reserve(columns_->size());
+        for (int i = 0; i < columns_->size(); ++i) {
+            values << column(i);
+        }
+        return Row(columns_, std::move(values));
+    }
+
+private:
+    void bind_one(int index, const QVariant& value) {
+        int rc = SQLITE_OK;
+        switch (value.typeId()) {
+            case QMetaType::UnknownType:
+            case QMetaType::Nullptr:
+                rc = sqlite3_bind_null(stmt_, index);
+                break;
+            case QMetaType::Bool:
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+            case QMetaType::Long:
+            case QMetaType::ULong:
+            case QMetaType::Short:
+            case QMetaType::UShort:
+                rc = sqlite3_bind_int64(stmt_, index, value.toLongLong());
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                rc = sqlite3_bind_double(stmt_, index, value.toDouble());
+                break;
+            case QMetaType::QByteArray: {
+                const QByteArray bytes = value.toByteArray();
+                rc = sqlite3_bind_blob64(stmt_, index, bytes.constData(), static_cast<sqlite3_uint64>(bytes.size()),
+                                         SQLITE_TRANSIENT);
+                break;
+            }
+            default: {
+                const QByteArray text = value.toString().toUtf8();
+                rc = sqlite3_bind_text64(stmt_, index, text.constData(), static_cast<sqlite3_uint64>(text.size()),
+                                         SQLITE_TRANSIENT, SQLITE_UTF8);
+                break;
+            }
+        }
+        if (rc != SQLITE_OK) {
+            fail(handle_, rc);
+        }
+    }
+
+    QVariant column(int i) {
+        switch (sqlite3_column_type(stmt_, i)) {
+            case SQLITE_INTEGER:
+                return QVariant(static_cast<qint64>(sqlite3_column_int64(stmt_, i)));
+            case SQLITE_FLOAT:
+                return QVariant(sqlite3_column_double(stmt_, i));
+            case SQLITE_TEXT: {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
+                return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(stmt_, i)));
+            }
+            case SQLITE_BLOB: {
+                const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt_, i));
+                return QVariant(QByteArray(data, sqlite3_column_bytes(stmt_, i)));
+            }
+            default:
+                return QVariant();
+        }
+    }
+
+    sqlite3* handle_;
+    sqlite3_stmt* stmt_ = nullptr;
+    std::shared_ptr<const QStringList> columns_;
+};
+
+}  // namespace
+
+// ---- Connection ----
+
+Connection::Connection(const QString& path, Mode mode) : path_(path) {
+    int flags = 0;
+    switch (mode) {
+        case Mode::ReadWriteCreate: flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE; break;
+        case Mode::ReadWrite: flags = SQLITE_OPEN_READWRITE; break;
+        case Mode::ReadOnly: flags = SQLITE_OPEN_READONLY; break;
+    }
+    const QByteArray file = path.toUtf8();
+    sqlite3* handle = nullptr;
+    const int rc = sqlite3_open_v2(file.constData(), &handle, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message = handle != nullptr ? QString::fromUtf8(sqlite3_errmsg(handle))
+                                                  : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close(handle);
+        throw DbError(message, rc & 0xff);
+    }
+    sqlite3_busy_timeout(handle, 5000);
+    handle_ = handle;
+}
+
+Connection::~Connection() {
+    if (handle_ != nullptr) {
+        sqlite3_close_v2(handle_);
+    }
+}
+
+void Connection::close() {
+    if (handle_ == nullptr) {
+        return;
+    }
+    if (in_transaction()) {
+        sqlite3_exec(handle_, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    const int rc = sqlite3_close(handle_);
+    if (rc != SQLITE_OK) {
+        fail(handle_, rc);
+    }
+    handle_ = nullptr;
+}
+
+int Connection::exec(const QString& sql, const Params& params) {
+    Statement statement(handle_, sql);
+    statement.bind(params);
+    while (statement.step()) {
+    }
+    return sqlite3_changes(handle_);
+}
+
+void Connection::exec_script(const QString& sql) {
+    const QByteArray text = sql.toUtf8();
+    char* error = nullptr;
+    const int rc = sqlite3_exec(require_open(handle_), text.constData(), nullptr, nullptr, &error);
+    if (rc != SQLITE_OK) {
+        const QString message = QString::fromUtf8(error != nullptr ? error : sqlite3_errstr(rc));
+        sqlite3_free(error);
+        throw DbError(message, rc & 0xff);
+    }
+}
+
+Rows Connection::query(const QString& sql, const Params& params) {
+    Statement statement(handle_, sql);
+    statement.bind(params);
+    Rows rows;
+    while (statement.step()) {
+        rows.push_back(statement.row());
+    }
+    return rows;
+}
+
+std::optional<Row> Connection::query_one(const QString& sql, const Params& params) {
+    Statement statement(handle_, sql);
+    statement.bind(params);
+    if (statement.step()) {
+        return statement.row();
+    }
+    return std::nullopt;
+}
+
+QVariant Connection::scalar(const QString& sql, const Params& params) {
+    const std::optional<Row> row = query_one(sql, params);
+    return row && row->size() > 0 ? row->at(0) : QVariant();
+}
+
+qint64 Connection::last_insert_id() const {
+    return sqlite3_last_insert_rowid(require_open(handle_));
+}
+
+bool Connection::in_transaction() const {
+    return handle_ != nullptr && sqlite3_get_autocommit(handle_) == 0;
+}
+
+bool Connection::table_exists(const QString& table) {
+    return query_one(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"), {table})
+        .has_value();
+}
+
+QStringList Connection::table_columns(const QString& table) {
+    QStringList names;
+    for (const Row& row : query(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table})) {
+        names << row.text(QStringLiteral("name"));
+    }
+    return names;
+}
+
+// ---- Transaction ----
+
+Transaction::Transaction(Connection& connection) : connection_(connection) {
+    if (connection_.in_transaction()) {
+        static int counter = 0;
+        savepoint_ = QStringLiteral("nuvra_sp_%1").arg(++counter);
+        connection_.exec(QStringLiteral("SAVEPOINT ") + savepoint_);
+    } else {
+        connection_.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    }
+}
+
+Transaction::~Transaction() {
+    if (done_ || !connection_.is_open() || !connection_.in_transaction()) {
+        return;
+    }
+    try {
+        if (savepoint_.isEmpty()) {
+            connection_.exec(QStringLiteral("ROLLBACK"));
+        } else {
+            connection_.exec(QStringLiteral("ROLLBACK TO ") + savepoint_);
+            connection_.exec(QStringLiteral("RELEASE ") + savepoint_);
+        }
+    } catch (const DbError&) {
+        // Nothing more can be done from a destructor; the caller already has the first failure.
+    }
+}
+
+void Transaction::commit() {
+    connection_.exec(savepoint_.isEmpty() ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE ") + savepoint_);
+    done_ = true;
+}
+
+// ---- DB: schema and opening sequence ----
+
+namespace {
+
+const char* const CORE_SCHEMA = R"SQL(
+CREATE TABLE IF NOT EXISTS settings (
+    key TEXT PRIMARY KEY,
+    value TEXT
+);
+CREATE TABLE IF NOT EXISTS users (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    username TEXT UNIQUE NOT NULL,
+    display_name TEXT,
+    pin_hash TEXT,
+    password_hash TEXT,
+    role TEXT DEFAULT 'admin',
+    created_at TEXT DEFAULT (datetime('now','localtime'))
+);
+CREATE TABLE IF NOT EXISTS daily_records (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    date TEXT UNIQUE,
+    year INT,
+    month INT,
+    day INT,
+    sales REAL DEFAULT 0,
+    purchases REAL DEFAULT 0,
+    invoices REAL DEFAULT 0,
+    withdrawals REAL DEFAULT 0,
+    added_capital REAL DEFAULT 0,
+    day_profit REAL,
+    updated_at TEXT DEFAULT (datetime('now','localtime'))
+);
+CREATE TABLE IF NOT EXISTS month_archive (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    year INT,
+    month INT,
+    month_name TEXT,
+    total_sales REAL DEFAULT 0,
+    total_purchases REAL DEFAULT 0,
+    total_invoices REAL DEFAULT 0,
+    total_fixed_costs REAL DEFAULT 0,
+    total_withdrawals REAL DEFAULT 0,
+    total_added_capital REAL DEFAULT 0,
+    net_profit REAL DEFAULT 0,
+    avg_daily_sales REAL DEFAULT 0,
+    days_recorded INT DEFAULT 0,
+    days_in_month INT DEFAULT 0,
+    inventory_open REAL DEFAULT 0,
+    inventory_close REAL DEFAULT 0,
+    inventory_diff REAL DEFAULT 0,
+    margin_factor REAL DEFAULT 0,
+    archived_at TEXT DEFAULT (datetime('now','localtime')),
+    notes TEXT DEFAULT '',
+    UNIQUE(year, month)
+);
+CREATE TABLE IF NOT EXISTS inventory (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    name TEXT UNIQUE,
+    unit_price REAL DEFAULT 0,
+    quantity REAL DEFAULT 0,
+    total_value REAL DEFAULT 0,
+    updated_at TEXT DEFAULT (datetime('now','localtime'))
+);
+CREATE TABLE IF NOT EXISTS fixed_costs (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    label TEXT UNIQUE,
+    value REAL DEFAULT 0
+);
+CREATE TABLE IF NOT EXISTS notes (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    content TEXT DEFAULT '',
+    updated_at TEXT DEFAULT (datetime('now','localtime'))
+);
+CREATE TABLE IF NOT EXISTS expenses (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    date TEXT NOT NULL,
+    type TEXT NOT NULL CHECK(type IN ('purchase','variable')),
+    amount REAL DEFAULT 0,
+    note TEXT DEFAULT '',
+    created_at TEXT DEFAULT (datetime('now','localtime'))
+);
+CREATE TABLE IF NOT EXISTS employee_sales (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    employee TEXT NOT NULL,
+    year INT,
+    month INT,
+    sales REAL DEFAULT 0,
+    UNIQUE(employee, year, month)
+);
+CREATE TABLE IF NOT EXISTS employee_adjustments (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    employee TEXT NOT NULL,
+    year INT,
+    month INT,
+    type TEXT NOT NULL CHECK(type IN ('bonus','penalty')),
+    amount REAL DEFAULT 0,
+    reason TEXT DEFAULT '',
+    created_at TEXT DEFAULT (datetime('now','localtime'))
+);
+CREATE TABLE IF NOT EXISTS withdrawal_notes (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    date TEXT NOT NULL,
+    amount REAL DEFAULT 0,
+    note TEXT DEFAULT '',
+    created_at TEXT DEFAULT (datetime('now','localtime'))
+);
+CREATE TABLE IF NOT EXISTS sale_items (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    item_name TEXT NOT NULL,
+    qty REAL DEFAULT 1,
+    unit_price REAL DEFAULT 0,
+    unit_cost REAL DEFAULT 0,
+    sale_date TEXT DEFAULT (date('now','localtime'))
+);
+CREATE TABLE IF NOT EXISTS invoices (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    inv_date TEXT NOT NULL,
+    inv_time TEXT NOT NULL,
+    items_txt TEXT,
+    net REAL DEFAULT 0,
+    discount REAL DEFAULT 0,
+    username TEXT DEFAULT '',
+    items_json TEXT DEFAULT '[]',
+    returned INTEGER DEFAULT 0,
+    created_at TEXT DEFAULT (datetime('now','localtime'))
+);
+CREATE TABLE IF NOT EXISTS cash_box (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    date TEXT NOT NULL,
+    type TEXT NOT NULL CHECK(type IN ('withdraw','deposit')),
+    amount REAL DEFAULT 0,
+    note TEXT DEFAULT '',
+    created_at TEXT DEFAULT (datetime('now','localtime'))
+);
+)SQL";
+
+struct AddedColumn {
+    const char* table;
+    const char* column;
+    const char* declaration;
+};
+
+// In the order in which they are added; a column that exists already is left as it is.
+const AddedColumn ADDED_COLUMNS[] = {
+    {"invoices", "items_json", "TEXT DEFAULT '[]'"},
+    {"invoices", "returned", "INTEGER DEFAULT 0"},
+    {"invoices", "order_type", "TEXT DEFAULT 'غير محدد'"},
+    {"users", "allowed_pages", "TEXT DEFAULT ''"},
+    {"sale_items", "unit_price", "REAL DEFAULT 0"},
+    {"sale_items", "unit_cost", "REAL DEFAULT 0"},
+    {"sale_items", "invoice_id", "INTEGER"},
+    {"sale_items", "item_id", "INTEGER"},
+    {"sale_items", "item_uid", "TEXT DEFAULT ''"},
+    {"items", "item_uid", "TEXT DEFAULT ''"},
+    {"items", "image_path", "TEXT DEFAULT ''"},
+};
+
+bool is_missing_table(const DbError& error) {
+    return error.message().startsWith(QStringLiteral("no such table"));
+}
+
+// Runs a repair that only applies when its table exists.
+void repair(Connection& connection, const QString& sql) {
+    try {
+        connection.exec(sql);
+    } catch (const DbError& error) {
+        if (!is_missing_table(error)) {
+            throw;
+        }
+    }
+}
+
+const QString NOW_SQL = QStringLiteral("datetime('now','localtime')");
+
+const QString DAY_COLUMNS = QStringLiteral(
+    "id, date, year, month, day, sales, purchases, invoices, withdrawals, added_capital, day_profit, updated_at");
+
+const QString ARCHIVE_COLUMNS = QStringLiteral(
+    "id, year, month, month_name, total_sales, total_purchases, total_invoices, total_fixed_costs, "
+    "total_withdrawals, total_added_capital, net_profit, avg_daily_sales, days_recorded, days_in_month, "
+    "inventory_open, inventory_close, inventory_diff, margin_factor, archived_at, notes");
+
+}  // namespace
+
+DB::DB(const QString& path) : Connection(path) {
+    run_opening_sequence();
+}
+
+void DB::run_opening_sequence() {
+    // 1. The core tables, as one unit.
+    try {
+        exec_script(QStringLiteral("BEGIN;") + QString::fromUtf8(CORE_SCHEMA) + QStringLiteral("COMMIT;"));
+    } catch (const DbError&) {
+        if (in_transaction()) {
+            exec_script(QStringLiteral("ROLLBACK;"));
+        }
+        throw;
+    }
+
+    // 2. Columns that older files lack.
+    for (const AddedColumn& added : ADDED_COLUMNS) {
+        const QString table = QString::fromUtf8(added.table);
+        const QStringList columns = table_columns(table);
+        if (columns.isEmpty() || columns.contains(QString::fromUtf8(added.column))) {
+            continue;
+        }
+        exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                 .arg(table, QString::fromUtf8(added.column), QString::fromUtf8(added.declaration)));
+    }
+
+    // 3. Returns and 4. order types of older invoices.
+    repair(*this, QStringLiteral("UPDATE invoices SET returned = 0 "
+                                 "WHERE returned IS NULL OR returned = '' OR returned = 0"));
+    repair(*this, QStringLiteral("UPDATE invoices SET order_type = 'غير محدد' "
+                                 "WHERE order_type IS NULL OR TRIM(order_type) = ''"));
+
+    // 5. Item identities and the two indexes; the items table appears with the items page.
+    if (!table_exists(QStringLiteral("items"))) {
+        return;
+    }
+    const Rows blank = query(QStringLiteral("SELECT id FROM items WHERE item_uid IS NULL OR TRIM(item_uid) = ''"));
+    const int indexes = scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name IN "
+                                              "('idx_items_item_uid', 'idx_sale_items_invoice_id')"))
+                            .toInt();
+    if (blank.empty() && indexes == 2) {
+        return;
+    }
+    Transaction transaction(*this);
+    for (const Row& row : blank) {
+        exec(QStringLiteral("UPDATE items SET item_uid = ? WHERE id = ?"),
+             {QUuid::createUuid().toString(QUuid::WithoutBraces), row[QStringLiteral("id")]});
+    }
+    bool unique_index = true;
+    try {
+        exec(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS idx_items_item_uid ON items(item_uid)"));
+    } catch (const DbError& error) {
+        // Two items sharing an identity: the file keeps working without either index.
+        if (error.code() != SQLITE_CONSTRAINT) {
+            throw;
+        }
+        unique_index = false;
+    }
+    if (unique_index) {
+        exec(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_sale_items_invoice_id ON sale_items(invoice_id)"));
+    }
+    // 6. Commit, which also keeps the identities when an index could not be made.
+    transaction.commit();
+}
+
+// ---- DB: settings ----
+
+std::optional<QString> DB::get(const QString& key) {
+    const std::optional<Row> row = query_one(QStringLiteral("SELECT value FROM settings WHERE key = ?"), {key});
+    if (!row) {
+        return std::nullopt;
+    }
+    return row->text(QStringLiteral("value"));
+}
+
+QString DB::get(const QString& key, const QString& fallback) {
+    return get(key).value_or(fallback);
+}
+
+void DB::set(const QString& key, const QString& value) {
+    exec(QStringLiteral("INSERT INTO settings(key, value) VALUES(?, ?) "
+                        "ON CONFLICT(key) DO UPDATE SET value = excluded.value"),
+         {key, value});
+}
+
+void DB::set(const QString& key, double value) {
+    set(key, real_text(value));
+}
+
+void DB::set(const QString& key, qint64 value) {
+    set(key, QString::number(value));
+}
+
+// ---- DB: users ----
+
+Rows DB::get_users() {
+    return query(QStringLiteral("SELECT id, username, display_name, pin_hash, password_hash, role, created_at, "
+                                "allowed_pages FROM users ORDER BY id"));
+}
+
+int DB::user_count() {
+    return scalar(QStringLiteral("SELECT COUNT(*) AS n FROM users")).toInt();
+}
+
+void DB::upsert_user(const QString& username, const QString& display_name, const std::optional<QString>& pin_hash,
+                     const std::optional<QString>& pwd_hash, const QString& role) {
+    const auto value_or_null = [](const std::optional<QString>& v) { return v ? QVariant(*v) : QVariant(); };
+    // A digest that is not given keeps the stored one; an empty text is a value.
+    exec(QStringLiteral("INSERT INTO users(username, display_name, pin_hash, password_hash, role) "
+                        "VALUES(?, ?, ?, ?, ?) ON CONFLICT(username) DO UPDATE SET "
+                        "display_name = excluded.display_name, role = excluded.role, "
+                        "pin_hash = CASE WHEN ? THEN excluded.pin_hash ELSE users.pin_hash END, "
+                        "password_hash = CASE WHEN ? THEN excluded.password_hash ELSE users.password_hash END"),
+         {username, display_name, value_or_null(pin_hash), value_or_null(pwd_hash), role, pin_hash.has_value(),
+          pwd_hash.has_value()});
+}
+
+void DB::delete_user(qint64 uid) {
+    exec(QStringLiteral("DELETE FROM users WHERE id = ?"), {uid});
+}
+
+bool DB::verify_pwd(const QString& username, const QString& pwd) {
+    const QVariant stored =
+        scalar(QStringLiteral("SELECT password_hash FROM users WHERE username = ?"), {username});
+    return stored.isValid() && stored.toString() == sha256(pwd);
+}
+
+// ---- DB: fixed costs ----
+
+Rows DB::get_fc() {
+    return query(QStringLiteral("SELECT id, label, value FROM fixed_costs ORDER BY id"));
+}
+
+void DB::upsert_fc(const QString& label, double value) {
+    exec(QStringLiteral("INSERT INTO fixed_costs(label, value) VALUES(?, ?) "
+                        "ON CONFLICT(label) DO UPDATE SET value = excluded.value"),
+         {label, value});
+}
+
+void DB::delete_fc(const QString& label) {
+    exec(QStringLiteral("DELETE FROM fixed_costs WHERE label = ?"), {label});
+}
+
+// ---- DB: day records ----
+
+bool is_iso_date(const QString& text) {
+    static const QRegularExpression pattern(QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2}$"));
+    return pattern.match(text).hasMatch() && QDate::fromString(text, QStringLiteral("yyyy-MM-dd")).isValid();
+}
+
+void DB::upsert_day(const QString& date, double sales, double purchases, double invoices, double wd, double add,
+                    std::optional<double> dp) {
+    if (!is_iso_date(date)) {
+        throw std::invalid_argument(QStringLiteral("Invalid isoformat string: '%1'").arg(date).toStdString());
+    }
+    const QDate day = QDate::fromString(date, QStringLiteral("yyyy-MM-dd"));
+    exec(QStringLiteral("INSERT INTO daily_records(date, year, month, day, sales, purchases, invoices, withdrawals, "
+                        "added_capital, day_profit, updated_at) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, %1) "
+                        "ON CONFLICT(date) DO UPDATE SET sales = excluded.sales, purchases = excluded.purchases, "
+                        "invoices = excluded.invoices, withdrawals = excluded.withdrawals, "
+                        "added_capital = excluded.added_capital, day_profit = excluded.day_profit, "
+                        "updated_at = excluded.updated_at")
+             .arg(NOW_SQL),
+         {date, day.year(), day.month(), day.day(), sales, purchases, invoices, wd, add,
+          dp ? QVariant(*dp) : QVariant()});
+}
+
+Rows DB::get_all_days() {
+    return query(QStringLiteral("SELECT %1 FROM daily_records ORDER BY date").arg(DAY_COLUMNS));
+}
+
+Rows DB::get_month_days(int y, int m) {
+    return query(QStringLiteral("SELECT %1 FROM daily_records WHERE year = ? AND month = ? ORDER BY date")
+                     .arg(DAY_COLUMNS),
+                 {y, m});
+}
+
+// ---- DB: stock ----
+
+Rows DB::get_inv() {
+    return query(QStringLiteral("SELECT id, name, unit_price, quantity, total_value, updated_at FROM inventory "
+                                "ORDER BY name"));
+}
+
+void DB::upsert_inv(const QString& name, double price, double qty) {
+    exec(QStringLiteral("INSERT INTO inventory(name, unit_price, quantity, total_value, updated_at) "
+                        "VALUES(?, ?, ?, ?, %1) ON CONFLICT(name) DO UPDATE SET unit_price = excluded.unit_price, "
+                        "quantity = excluded.quantity, total_value = excluded.total_value, "
+                        "updated_at = excluded.updated_at")
+             .arg(NOW_SQL),
+         {name, price, qty, price * qty});
+}
+
+void DB::del_inv(const QString& name) {
+    exec(QStringLiteral("DELETE FROM inventory WHERE name = ?"), {name});
+}
+
+double DB::inv_total() {
+    return scalar(QStringLiteral("SELECT COALESCE(SUM(total_value), 0.0) AS total FROM inventory")).toDouble();
+}
+
+// ---- DB: month archive ----
+
+void DB::archive_month(int y, int m, const MonthFigures& s) {
+    const QString month_name = MONTHS_AR.value(m, QString::number(m));
+    exec(QStringLiteral(
+             "INSERT INTO month_archive(year, month, month_name, total_sales, total_purchases, total_invoices, "
+             "total_fixed_costs, total_withdrawals, total_added_capital, net_profit, avg_daily_sales, "
+             "days_recorded, days_in_month, inventory_open, inventory_close, inventory_diff, margin_factor, notes, "
+             "archived_at) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, %1) "
+             "ON CONFLICT(year, month) DO UPDATE SET total_sales = excluded.total_sales, "
+             "total_purchases = excluded.total_purchases, total_invoices = excluded.total_invoices, "
+             "total_fixed_costs = excluded.total_fixed_costs, total_withdrawals = excluded.total_withdrawals, "
+             "total_added_capital = excluded.total_added_capital, net_profit = excluded.net_profit, "
+             "avg_daily_sales = excluded.avg_daily_sales, days_recorded = excluded.days_recorded, "
+             "days_in_month = excluded.days_in_month, inventory_open = excluded.inventory_open, "
+             "inventory_close = excluded.inventory_close, inventory_diff = excluded.inventory_diff, "
+             "margin_factor = excluded.margin_factor, notes = excluded.notes, archived_at = excluded.archived_at")
+             .arg(NOW_SQL),
+         {y, m, month_name, s.total_sales, s.total_purchases, s.total_invoices, s.total_fixed_costs,
+          s.total_withdrawals, s.total_added_capital, s.net_profit, s.avg_daily_sales, s.days_recorded,
+          s.days_in_month, s.inventory_open, s.inventory_close, s.inventory_diff, s.margin_factor, s.notes});
+}
+
+Rows DB::get_archives() {
+    return query(QStringLiteral("SELECT %1 FROM month_archive ORDER BY year DESC, month DESC").arg(ARCHIVE_COLUMNS));
+}
+
+std::optional<Row> DB::get_archive(int y, int m) {
+    return query_one(
+        QStringLiteral("SELECT %1 FROM month_archive WHERE year = ? AND month = ?").arg(ARCHIVE_COLUMNS), {y, m});
+}
+
+// ---- DB: the note ----
+
+QString DB::get_notes() {
+    return scalar(QStringLiteral("SELECT content FROM notes ORDER BY id LIMIT 1")).toString();
+}
+
+void DB::save_notes(const QString& txt) {
+    Transaction transaction(*this);
+    const QVariant first = scalar(QStringLiteral("SELECT id FROM notes ORDER BY id LIMIT 1"));
+    if (first.isValid()) {
+        exec(QStringLiteral("UPDATE notes SET content = ?, updated_at = %1 WHERE id = ?").arg(NOW_SQL),
+             {txt, first});
+    } else {
+        exec(QStringLiteral("INSERT INTO notes(content) VALUES(?)"), {txt});
+    }
+    transaction.commit();
+}
+
+}  // namespace nuvra

@@ -1,0 +1,193 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+#include "config.h"
+
+struct sqlite3;
+
+namespace nuvra {
+
+// A failure of the database, carrying SQLite's own message.
+class DbError : public std::runtime_error {
+public:
+    explicit DbError(const QString& message, int code = 0);
+    QString message() const { return message_; }
+    // SQLite's primary result code; 0 for a failure found by the program itself.
+    int code() const { return code_; }
+
+private:
+    QString message_;
+    int code_;
+};
+
+// One result row, read by column name. NULL reads as an invalid QVariant.
+class Row {
+public:
+    Row(std::shared_ptr<const QStringList> columns, QVariantList values);
+
+    // Throws DbError for a column the row does not have.
+    const QVariant& operator[](const QString& column) const;
+    const QVariant& at(int index) const { return values_.at(index); }
+    bool has(const QString& column) const { return columns_->contains(column); }
+    const QStringList& columns() const { return *columns_; }
+    int size() const { return static_cast<int>(values_.size()); }
+
+    bool is_null(const QString& column) const { return !(*this)[column].isValid(); }
+    QString text(const QString& column) const { return (*this)[column].toString(); }
+    double real(const QString& column) const { return (*this)[column].toDouble(); }
+    qint64 integer(const QString& column) const { return (*this)[column].toLongLong(); }
+    std::optional<double> optional_real(const QString& column) const;
+
+private:
+    std::shared_ptr<const QStringList> columns_;
+    QVariantList values_;
+};
+
+using Rows = std::vector<Row>;
+
+// Parameters bound by type to "?" placeholders: invalid QVariant as NULL, integers and bools as
+// INTEGER, reals as REAL, QString as TEXT, QByteArray as BLOB.
+using Params = QVariantList;
+
+// A plain SQLite connection: prepared statements with bound parameters, a 5-second wait for locks,
+// autocommit unless a Transaction is open.
+class Connection {
+public:
+    enum class Mode { ReadWriteCreate, ReadWrite, ReadOnly };
+
+    explicit Connection(const QString& path, Mode mode = Mode::ReadWriteCreate);
+    virtual ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    const QString& path() const { return path_; }
+    bool is_open() const { return handle_ != nullptr; }
+    // Closes the connection; throws DbError when SQLite refuses. Closing twice does nothing.
+    void close();
+
+    // Runs one statement; returns the number of rows it changed.
+    int exec(const QString& sql, const Params& params = {});
+    // Runs several statements without parameters.
+    void exec_script(const QString& sql);
+    Rows query(const QString& sql, const Params& params = {});
+    std::optional<Row> query_one(const QString& sql, const Params& params = {});
+    // The first column of the first row; an invalid QVariant when there is no row.
+    QVariant scalar(const QString& sql, const Params& params = {});
+    qint64 last_insert_id() const;
+
+    bool in_transaction() const;
+    bool table_exists(const QString& table);
+    // Column names of a table in file order; empty when the table does not exist.
+    QStringList table_columns(const QString& table);
+
+    sqlite3* handle() const { return handle_; }
+
+private:
+    sqlite3* open_handle() const;
+    QString path_;
+    sqlite3* handle_ = nullptr;
+};
+
+// A unit of writes: BEGIN IMMEDIATE, or a savepoint when a transaction is already open, so that
+// operations join the caller's transaction and a failing one still changes nothing. Rolls back in the
+// destructor unless committed.
+class Transaction {
+public:
+    explicit Transaction(Connection& connection);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit();
+
+private:
+    Connection& connection_;
+    QString savepoint_;
+    bool done_ = false;
+};
+
+// The figures of an archived month.
+struct MonthFigures {
+    double total_sales = 0;
+    double total_purchases = 0;
+    double total_invoices = 0;
+    double total_fixed_costs = 0;
+    double total_withdrawals = 0;
+    double total_added_capital = 0;
+    double net_profit = 0;
+    double avg_daily_sales = 0;
+    int days_recorded = 0;
+    int days_in_month = 0;
+    double inventory_open = 0;
+    double inventory_close = 0;
+    double inventory_diff = 0;
+    double margin_factor = 0;
+    QString notes;
+};
+
+// The data store: the connection to the shop's database with the core schema, its migrations and
+// the operations every page uses. Each operation commits at once, or joins an open Transaction.
+class DB : public Connection {
+public:
+    explicit DB(const QString& path = APP_DB());
+
+    // Settings. get() without a default tells a missing key (no value) from an empty one ("").
+    std::optional<QString> get(const QString& key);
+    QString get(const QString& key, const QString& fallback);
+    void set(const QString& key, const QString& value);
+    void set(const QString& key, const char* value) { set(key, QString::fromUtf8(value)); }
+    void set(const QString& key, double value);  // throws for a value that is not finite
+    void set(const QString& key, qint64 value);
+    void set(const QString& key, int value) { set(key, static_cast<qint64>(value)); }
+    void set(const QString& key, bool value) = delete;
+
+    // Users.
+    Rows get_users();
+    int user_count();
+    void upsert_user(const QString& username, const QString& display_name,
+                     const std::optional<QString>& pin_hash = std::nullopt,
+                     const std::optional<QString>& pwd_hash = std::nullopt,
+                     const QString& role = QStringLiteral("admin"));
+    void delete_user(qint64 uid);
+    bool verify_pwd(const QString& username, const QString& pwd);
+
+    // Fixed costs.
+    Rows get_fc();
+    void upsert_fc(const QString& label, double value);
+    void delete_fc(const QString& label);
+
+    // Day records. The date must be a valid zero-padded YYYY-MM-DD calendar date.
+    void upsert_day(const QString& date, double sales, double purchases, double invoices, double wd,
+                    double add, std::optional<double> dp);
+    Rows get_all_days();
+    Rows get_month_days(int y, int m);
+
+    // Stock.
+    Rows get_inv();
+    void upsert_inv(const QString& name, double price, double qty);
+    void del_inv(const QString& name);
+    double inv_total();
+
+    // Month archive.
+    void archive_month(int y, int m, const MonthFigures& s);
+    Rows get_archives();
+    std::optional<Row> get_archive(int y, int m);
+
+    // The note.
+    QString get_notes();
+    void save_notes(const QString& txt);
+
+private:
+    void run_opening_sequence();
+};
+
+// True for a zero-padded YYYY-MM-DD text that names a real calendar date.
+bool is_iso_date(const QString& text);
+
+}  // namespace nuvra

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+namespace nuvra {
+
+// How a typed number is read.
+struct NumberReading {
+    bool remove_commas = false;  // the field accepts thousands separators
+    bool empty_is_zero = false;  // an empty field counts as 0
+};
+
+// Reads a typed decimal number: blanks around it are ignored, any decimal digit (Arabic-Indic and
+// extended Arabic-Indic included) counts, an exponent is allowed. Refuses nan, inf, overflow and any
+// other text; a comma makes the text unreadable unless remove_commas is set.
+std::optional<double> read_number(const QString& text, NumberReading how = {});
+
+// A number with "," thousands separators and exactly `decimals` digits after ".", rounded to the
+// nearest with exact ties to the even neighbour. "—" for anything that is not a finite number.
+QString fmt(double value, int decimals = 0);
+QString fmt(std::optional<double> value, int decimals = 0);
+QString fmt(const QString& text, int decimals = 0);
+QString fmt(const char* text, int decimals = 0);
+QString fmt(const QVariant& value, int decimals = 0);
+
+// The stored text form of a real: the shortest decimal that reads back to the same double, with
+// ".0" when whole, in exponent form from 1e16 up and below 0.0001 ("1e+16", "2.5e-07").
+// Throws std::invalid_argument for a value that is not finite.
+QString real_text(double value);
+
+// Escapes &, <, >, " and ' for HTML text and attribute values.
+QString html_escape(const QString& text);
+
+// The em dash shown for a value that is not a number.
+inline const QString NO_NUMBER = QStringLiteral("—");
+
+}  // namespace nuvra
