@@ -109,11 +109,11 @@ BackupResult BackupManager::run() {
         QFile::remove(partial);
         return {std::nullopt, QString::fromUtf8(failure.what())};
     }
-    const QStringList copies = list_backups();
-    for (qsizetype i = MAX_BACKUPS; i < copies.size(); ++i) {
-        if (copies.at(i) != path) {
-            QFile::remove(copies.at(i));
-        }
+    // The new copy always stays, even when the clock was set back and it is not the newest name.
+    QStringList others = list_backups();
+    others.removeAll(path);
+    for (qsizetype i = MAX_BACKUPS - 1; i < others.size(); ++i) {
+        QFile::remove(others.at(i));
     }
     return {path, std::nullopt};
 }

@@ -56,6 +56,7 @@ public:
             fail(handle_, rc);
         }
         if (tail != nullptr && !QByteArray(tail).trimmed().isEmpty()) {
+            sqlite3_finalize(stmt_);
             throw DbError(QStringLiteral("You can only execute one statement at a time."), SQLITE_MISUSE);
         }
     }

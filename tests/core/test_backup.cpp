@@ -1,0 +1,187 @@
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+#include "core/backup.h"
+#include "core/database.h"
+#include "fixtures.h"
+
+using namespace nuvra;
+using nuvra::testing::FakeClock;
+using nuvra::testing::TempProgramDir;
+
+namespace {
+
+QByteArray contents(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void write_file(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+QStringList names(const QStringList& paths) {
+    QStringList out;
+    for (const QString& path : paths) {
+        out << QFileInfo(path).fileName();
+    }
+    return out;
+}
+
+}  // namespace
+
+class TestBackup : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void first_copy_creates_the_folder() {
+        TempProgramDir dir;
+        auto db = dir.open_db();
+        db->set("store_name", QStringLiteral("مقهى"));
+        FakeClock clock(QDateTime(QDate(2026, 3, 15), QTime(9, 5, 7)));
+        BackupManager backups(dir.db_path(), clock);
+        QVERIFY(backups.list_backups().isEmpty());
+        QVERIFY(!backups.last_backup_date().has_value());
+
+        const BackupResult result = backups.run();
+        QVERIFY2(!result.error, qPrintable(result.error.value_or(QString())));
+        QCOMPARE(*result.path, QDir(dir.path()).filePath("backups/nuvra_admin_backup_20260315_090507.db"));
+        QCOMPARE(backups.last_backup_date(), std::optional<QDateTime>(clock.now()));
+
+        DB copy(*result.path);
+        QCOMPARE(copy.get("store_name"), std::optional<QString>(QStringLiteral("مقهى")));
+        QCOMPARE(copy.table_columns("invoices"), db->table_columns("invoices"));
+        // Only the finished copy is in the folder.
+        QCOMPARE(QDir(backups.backup_dir()).entryList(QDir::Files | QDir::Hidden), QStringList{"nuvra_admin_backup_20260315_090507.db"});
+    }
+
+    void the_newest_seven_are_kept() {
+        TempProgramDir dir;
+        dir.open_db()->close();
+        FakeClock clock(QDateTime(QDate(2026, 3, 15), QTime(10, 0, 0)));
+        BackupManager backups(dir.db_path(), clock);
+        QDir().mkpath(backups.backup_dir());
+        const QString foreign = QDir(backups.backup_dir()).filePath("nuvra_admin_backup_20000101_000000.db");
+        const QString unrelated = QDir(backups.backup_dir()).filePath("notes.txt");
+        write_file(foreign, "not a copy");
+        write_file(unrelated, "x");
+
+        for (int i = 0; i < 8; ++i) {
+            QVERIFY(backups.run().path.has_value());
+            clock.advance_seconds(1);
+        }
+        const QStringList kept = names(backups.list_backups());
+        QCOMPARE(kept.size(), BackupManager::MAX_BACKUPS);
+        QCOMPARE(kept.first(), QStringLiteral("nuvra_admin_backup_20260315_100007.db"));
+        QCOMPARE(kept.last(), QStringLiteral("nuvra_admin_backup_20260315_100001.db"));
+        QVERIFY(!QFileInfo::exists(foreign));
+        QVERIFY(QFileInfo::exists(unrelated));
+
+        // A clock set back: the new copy is the oldest name, and still stays.
+        clock.set(QDateTime(QDate(2026, 1, 1), QTime(8, 0, 0)));
+        const BackupResult early = backups.run();
+        QVERIFY(QFileInfo::exists(*early.path));
+        QCOMPARE(backups.list_backups().size(), BackupManager::MAX_BACKUPS);
+
+        // A copy in the same second replaces the earlier one.
+        QVERIFY(backups.run().path.has_value());
+        QCOMPARE(backups.list_backups().size(), BackupManager::MAX_BACKUPS);
+    }
+
+    void a_failed_copy_leaves_nothing_behind() {
+        TempProgramDir dir;
+        write_file(dir.db_path(), QByteArray(8192, 'x'));
+        FakeClock clock;
+        BackupManager backups(dir.db_path(), clock);
+        const BackupResult result = backups.run();
+        QVERIFY(!result.path);
+        QCOMPARE(*result.error, QStringLiteral("file is not a database"));
+        QVERIFY(QDir(backups.backup_dir()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        QVERIFY(backups.list_backups().isEmpty());
+    }
+
+    void a_missing_database_makes_no_folder() {
+        TempProgramDir dir;
+        BackupManager backups(dir.db_path());
+        const BackupResult result = backups.run();
+        QCOMPARE(result.error, std::optional<QString>(QStringLiteral("ملف قاعدة البيانات غير موجود")));
+        QVERIFY(!QFileInfo::exists(backups.backup_dir()));
+        QVERIFY(!QFileInfo::exists(dir.db_path()));
+    }
+
+    void unreadable_names_give_no_date() {
+        TempProgramDir dir;
+        BackupManager backups(dir.db_path());
+        QDir().mkpath(backups.backup_dir());
+        write_file(QDir(backups.backup_dir()).filePath("nuvra_admin_backup_latest.db"), "x");
+        QCOMPARE(backups.list_backups().size(), 1);
+        QVERIFY(!backups.last_backup_date().has_value());
+    }
+
+    void restore_puts_a_good_copy_in_place() {
+        TempProgramDir dir;
+        auto db = dir.open_db();
+        db->set("store_name", QStringLiteral("قبل"));
+        FakeClock clock;
+        BackupManager backups(dir.db_path(), clock);
+        const QString copy = *backups.run().path;
+        db->set("store_name", QStringLiteral("بعد"));
+        db->close();
+        const QDateTime stamp(QDate(2025, 6, 1), QTime(12, 0, 0));
+        {
+            QFile file(copy);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(stamp, QFileDevice::FileModificationTime));
+        }
+        QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
+        write_file(dir.db_path() + "-journal", "stale");
+
+        backups.restore(copy);
+        QCOMPARE(contents(dir.db_path()), contents(copy));
+        QCOMPARE(QFileInfo(dir.db_path()).lastModified(), stamp);
+        QCOMPARE(QFileInfo(dir.db_path()).permissions(), QFileInfo(copy).permissions());
+        QVERIFY(!QFileInfo::exists(dir.db_path() + "-journal"));
+        QCOMPARE(DB(dir.db_path()).get("store_name"), std::optional<QString>(QStringLiteral("قبل")));
+        QCOMPARE(QDir(dir.path()).entryList(QStringList{".*tmp"}, QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    void restore_refuses_what_is_not_a_copy_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("missing") << "missing";
+        QTest::newRow("not sqlite") << "junk";
+        QTest::newRow("truncated") << "truncated";
+        QTest::newRow("foreign database") << "foreign";
+    }
+    void restore_refuses_what_is_not_a_copy() {
+        QFETCH(QString, kind);
+        TempProgramDir dir;
+        auto db = dir.open_db();
+        db->set("store_name", QStringLiteral("الحي"));
+        for (int i = 0; i < 200; ++i) {
+            db->upsert_inv(QStringLiteral("صنف %1").arg(i), i, i);
+        }
+        db->close();
+        const QByteArray live = contents(dir.db_path());
+        const QString chosen = dir.file("chosen.db");
+        if (kind == "junk") {
+            write_file(chosen, QByteArray(8192, 'x'));
+        } else if (kind == "truncated") {
+            write_file(chosen, live.left(live.size() / 2));
+        } else if (kind == "foreign") {
+            Connection other(chosen);
+            other.exec(QStringLiteral("CREATE TABLE photos (id INTEGER)"));
+            other.close();
+        }
+        BackupManager backups(dir.db_path());
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, backups.restore(chosen));
+        QCOMPARE(contents(dir.db_path()), live);
+        QCOMPARE(QDir(dir.path()).entryList(QStringList{".*tmp"}, QDir::Files | QDir::Hidden), QStringList());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBackup)
+#include "test_backup.moc"

@@ -1,0 +1,507 @@
+#include <QRegularExpression>
+#include <QSet>
+#include <QTest>
+
+#include "core/database.h"
+#include "fixtures.h"
+
+using namespace nuvra;
+using nuvra::testing::TempProgramDir;
+
+namespace {
+
+// "name TYPE notnull default pk" for every column of a table, in file order.
+QStringList column_shapes(Connection& connection, const QString& table) {
+    QStringList shapes;
+    for (const Row& row : connection.query(
+             QStringLiteral("SELECT name, type, \"notnull\" AS nn, dflt_value, pk FROM pragma_table_info(?)"), {table})) {
+        QString shape = row.text("name") + QLatin1Char(' ') + row.text("type");
+        if (row.integer("nn") != 0) {
+            shape += QStringLiteral(" NOT NULL");
+        }
+        if (!row.is_null("dflt_value")) {
+            shape += QStringLiteral(" DEFAULT ") + row.text("dflt_value");
+        }
+        if (row.integer("pk") != 0) {
+            shape += QStringLiteral(" PK");
+        }
+        shapes << shape;
+    }
+    return shapes;
+}
+
+QStringList index_names(Connection& connection) {
+    QStringList names;
+    for (const Row& row : connection.query(
+             QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND name LIKE 'idx_%' ORDER BY name"))) {
+        names << row.text("name");
+    }
+    return names;
+}
+
+// Everything a file holds, for telling whether an opening changed anything.
+QStringList dump(Connection& connection) {
+    QStringList lines;
+    const Rows objects = connection.query(
+        QStringLiteral("SELECT type, name, sql FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' ORDER BY name"));
+    for (const Row& object : objects) {
+        lines << object.text("sql");
+        if (object.text("type") != QStringLiteral("table")) {
+            continue;
+        }
+        for (const Row& row : connection.query(QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(object.text("name")))) {
+            QStringList values;
+            for (int i = 0; i < row.size(); ++i) {
+                values << row.columns().at(i) + QLatin1Char('=') + row.at(i).toString();
+            }
+            lines << values.join(QLatin1Char('|'));
+        }
+    }
+    return lines;
+}
+
+const QString NOW = QStringLiteral("datetime('now','localtime')");
+
+// An invoices and sale_items table as an early version of the program wrote them, and an items table
+// from before pictures and identities.
+const QStringList OLD_VERSION = {
+    QStringLiteral("CREATE TABLE invoices (id INTEGER PRIMARY KEY AUTOINCREMENT, inv_date TEXT NOT NULL, "
+                   "inv_time TEXT NOT NULL, items_txt TEXT, net REAL DEFAULT 0, discount REAL DEFAULT 0, "
+                   "username TEXT DEFAULT '', created_at TEXT DEFAULT (datetime('now','localtime')))"),
+    QStringLiteral("CREATE TABLE users (id INTEGER PRIMARY KEY AUTOINCREMENT, username TEXT UNIQUE NOT NULL, "
+                   "display_name TEXT, pin_hash TEXT, password_hash TEXT, role TEXT DEFAULT 'admin', "
+                   "created_at TEXT DEFAULT (datetime('now','localtime')))"),
+    QStringLiteral("CREATE TABLE sale_items (id INTEGER PRIMARY KEY AUTOINCREMENT, item_name TEXT NOT NULL, "
+                   "qty REAL DEFAULT 1, sale_date TEXT DEFAULT (date('now','localtime')))"),
+    QStringLiteral("CREATE TABLE items (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, category TEXT, "
+                   "price REAL DEFAULT 0)"),
+    QStringLiteral("INSERT INTO invoices(inv_date, inv_time, items_txt, net) VALUES('2025-01-02', '10:00:00', 'شاي', 500)"),
+    QStringLiteral("INSERT INTO users(username, password_hash) VALUES('admin', 'x')"),
+    QStringLiteral("INSERT INTO sale_items(item_name, qty) VALUES('شاي', 2)"),
+    QStringLiteral("INSERT INTO items(name, price) VALUES('شاي', 500)"),
+    QStringLiteral("INSERT INTO items(name, price) VALUES('قهوة', 1500)"),
+    QStringLiteral("INSERT INTO items(name, price) VALUES('كيك', 2500)"),
+};
+
+}  // namespace
+
+class TestDatabase : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void new_file_has_the_core_schema() {
+        TempProgramDir dir;
+        auto db = dir.open_db();
+        QStringList tables;
+        for (const Row& row : db->query(QStringLiteral(
+                 "SELECT name FROM sqlite_master WHERE type = 'table' AND name <> 'sqlite_sequence' ORDER BY name"))) {
+            tables << row.text("name");
+        }
+        QCOMPARE(tables, (QStringList{"cash_box", "daily_records", "employee_adjustments", "employee_sales",
+                                      "expenses", "fixed_costs", "inventory", "invoices", "month_archive", "notes",
+                                      "sale_items", "settings", "users", "withdrawal_notes"}));
+
+        const QString now = QStringLiteral("datetime('now','localtime')");
+        const QHash<QString, QStringList> expected = {
+            {"settings", {"key TEXT PK", "value TEXT"}},
+            {"users",
+             {"id INTEGER PK", "username TEXT NOT NULL", "display_name TEXT", "pin_hash TEXT", "password_hash TEXT",
+              "role TEXT DEFAULT 'admin'", "created_at TEXT DEFAULT " + now, "allowed_pages TEXT DEFAULT ''"}},
+            {"daily_records",
+             {"id INTEGER PK", "date TEXT", "year INT", "month INT", "day INT", "sales REAL DEFAULT 0",
+              "purchases REAL DEFAULT 0", "invoices REAL DEFAULT 0", "withdrawals REAL DEFAULT 0",
+              "added_capital REAL DEFAULT 0", "day_profit REAL", "updated_at TEXT DEFAULT " + now}},
+            {"month_archive",
+             {"id INTEGER PK", "year INT", "month INT", "month_name TEXT", "total_sales REAL DEFAULT 0",
+              "total_purchases REAL DEFAULT 0", "total_invoices REAL DEFAULT 0", "total_fixed_costs REAL DEFAULT 0",
+              "total_withdrawals REAL DEFAULT 0", "total_added_capital REAL DEFAULT 0", "net_profit REAL DEFAULT 0",
+              "avg_daily_sales REAL DEFAULT 0", "days_recorded INT DEFAULT 0", "days_in_month INT DEFAULT 0",
+              "inventory_open REAL DEFAULT 0", "inventory_close REAL DEFAULT 0", "inventory_diff REAL DEFAULT 0",
+              "margin_factor REAL DEFAULT 0", "archived_at TEXT DEFAULT " + now, "notes TEXT DEFAULT ''"}},
+            {"inventory",
+             {"id INTEGER PK", "name TEXT", "unit_price REAL DEFAULT 0", "quantity REAL DEFAULT 0",
+              "total_value REAL DEFAULT 0", "updated_at TEXT DEFAULT " + now}},
+            {"fixed_costs", {"id INTEGER PK", "label TEXT", "value REAL DEFAULT 0"}},
+            {"notes", {"id INTEGER PK", "content TEXT DEFAULT ''", "updated_at TEXT DEFAULT " + now}},
+            {"expenses",
+             {"id INTEGER PK", "date TEXT NOT NULL", "type TEXT NOT NULL", "amount REAL DEFAULT 0",
+              "note TEXT DEFAULT ''", "created_at TEXT DEFAULT " + now}},
+            {"employee_sales",
+             {"id INTEGER PK", "employee TEXT NOT NULL", "year INT", "month INT", "sales REAL DEFAULT 0"}},
+            {"employee_adjustments",
+             {"id INTEGER PK", "employee TEXT NOT NULL", "year INT", "month INT", "type TEXT NOT NULL",
+              "amount REAL DEFAULT 0", "reason TEXT DEFAULT ''", "created_at TEXT DEFAULT " + now}},
+            {"withdrawal_notes",
+             {"id INTEGER PK", "date TEXT NOT NULL", "amount REAL DEFAULT 0", "note TEXT DEFAULT ''",
+              "created_at TEXT DEFAULT " + now}},
+            {"sale_items",
+             {"id INTEGER PK", "item_name TEXT NOT NULL", "qty REAL DEFAULT 1", "unit_price REAL DEFAULT 0",
+              "unit_cost REAL DEFAULT 0", "sale_date TEXT DEFAULT date('now','localtime')", "invoice_id INTEGER",
+              "item_id INTEGER", "item_uid TEXT DEFAULT ''"}},
+            {"invoices",
+             {"id INTEGER PK", "inv_date TEXT NOT NULL", "inv_time TEXT NOT NULL", "items_txt TEXT",
+              "net REAL DEFAULT 0", "discount REAL DEFAULT 0", "username TEXT DEFAULT ''",
+              "items_json TEXT DEFAULT '[]'", "returned INTEGER DEFAULT 0", "created_at TEXT DEFAULT " + now,
+              "order_type TEXT DEFAULT 'غير محدد'"}},
+            {"cash_box",
+             {"id INTEGER PK", "date TEXT NOT NULL", "type TEXT NOT NULL", "amount REAL DEFAULT 0",
+              "note TEXT DEFAULT ''", "created_at TEXT DEFAULT " + now}},
+        };
+        for (auto it = expected.begin(); it != expected.end(); ++it) {
+            QCOMPARE(column_shapes(*db, it.key()), it.value());
+        }
+        // The invoice index waits until the items table exists.
+        QVERIFY(index_names(*db).isEmpty());
+    }
+
+    void new_rows_take_their_defaults_and_constraints() {
+        TempProgramDir dir;
+        auto db = dir.open_db();
+        db->exec(QStringLiteral("INSERT INTO daily_records(date) VALUES('2026-03-01')"));
+        const Row day = *db->query_one(QStringLiteral("SELECT sales, purchases, day_profit, updated_at FROM daily_records"));
+        QCOMPARE(day.real("sales"), 0.0);
+        QVERIFY(day.is_null("day_profit"));
+        QVERIFY(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$")).match(day.text("updated_at")).hasMatch());
+
+        const QStringList refused = {
+            QStringLiteral("INSERT INTO expenses(date, type) VALUES('2026-03-01', 'gift')"),
+            QStringLiteral("INSERT INTO cash_box(date, type) VALUES('2026-03-01', 'loan')"),
+            QStringLiteral("INSERT INTO employee_adjustments(employee, type) VALUES('سارة', 'tip')"),
+            QStringLiteral("INSERT INTO users(username) VALUES(NULL)"),
+            QStringLiteral("INSERT INTO month_archive(year, month) VALUES(2026, 1), (2026, 1)"),
+        };
+        for (const QString& sql : refused) {
+            QVERIFY_THROWS_EXCEPTION(DbError, db->exec(sql));
+        }
+    }
+
+    void opening_twice_changes_nothing() {
+        TempProgramDir dir;
+        {
+            auto db = dir.open_db();
+            db->upsert_user(QStringLiteral("admin"), QStringLiteral("المدير"), std::nullopt, sha256(QStringLiteral("1")));
+            db->exec(QStringLiteral("CREATE TABLE items (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT, "
+                                    "item_uid TEXT DEFAULT '', image_path TEXT DEFAULT '')"));
+            db->exec(QStringLiteral("INSERT INTO items(name) VALUES('شاي')"));
+            db->close();
+        }
+        auto second = dir.open_db();  // the first opening with items: identities and indexes
+        const QStringList after_second = dump(*second);
+        second->close();
+        auto third = dir.open_db();
+        QCOMPARE(dump(*third), after_second);
+    }
+
+    void old_version_file_is_migrated() {
+        TempProgramDir dir;
+        nuvra::testing::make_database(dir.db_path(), OLD_VERSION);
+        auto db = dir.open_db();
+
+        QCOMPARE(column_shapes(*db, "invoices").mid(8),
+                 (QStringList{"items_json TEXT DEFAULT '[]'", "returned INTEGER DEFAULT 0",
+                              "order_type TEXT DEFAULT 'غير محدد'"}));
+        QCOMPARE(db->table_columns("sale_items"),
+                 (QStringList{"id", "item_name", "qty", "sale_date", "unit_price", "unit_cost", "invoice_id", "item_id",
+                              "item_uid"}));
+        QCOMPARE(db->table_columns("users").last(), QStringLiteral("allowed_pages"));
+        QCOMPARE(db->table_columns("items"), (QStringList{"id", "name", "category", "price", "item_uid", "image_path"}));
+
+        const Row invoice = *db->query_one(QStringLiteral("SELECT returned, order_type, items_json FROM invoices"));
+        QCOMPARE(invoice["returned"], QVariant(qint64(0)));
+        QCOMPARE(invoice.text("order_type"), QStringLiteral("غير محدد"));
+        QCOMPARE(invoice.text("items_json"), QStringLiteral("[]"));
+
+        const QRegularExpression v4(QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"));
+        QSet<QString> identities;
+        for (const Row& item : db->query(QStringLiteral("SELECT item_uid FROM items"))) {
+            QVERIFY2(v4.match(item.text("item_uid")).hasMatch(), qPrintable(item.text("item_uid")));
+            identities << item.text("item_uid");
+        }
+        QCOMPARE(identities.size(), 3);
+        QCOMPARE(index_names(*db), (QStringList{"idx_items_item_uid", "idx_sale_items_invoice_id"}));
+    }
+
+    void older_invoice_values_are_repaired() {
+        TempProgramDir dir;
+        auto db = dir.open_db();
+        db->exec(QStringLiteral("INSERT INTO invoices(inv_date, inv_time, returned, order_type) VALUES "
+                                "('2025-01-01', '09:00:00', NULL, NULL), ('2025-01-01', '09:01:00', '', '  '), "
+                                "('2025-01-01', '09:02:00', 0.0, 'سفري'), ('2025-01-01', '09:03:00', 1, 'صالة')"));
+        db->close();
+        db = dir.open_db();
+        QStringList seen;
+        for (const Row& row : db->query(QStringLiteral("SELECT typeof(returned) AS t, returned, order_type FROM invoices ORDER BY id"))) {
+            seen << QStringLiteral("%1 %2 %3").arg(row.text("t"), row.text("returned"), row.text("order_type"));
+        }
+        QCOMPARE(seen, (QStringList{"integer 0 غير محدد", "integer 0 غير محدد", "integer 0 سفري", "integer 1 صالة"}));
+    }
+
+    void shared_item_identity_leaves_both_indexes_out() {
+        TempProgramDir dir;
+        auto db = dir.open_db();
+        db->exec(QStringLiteral("CREATE TABLE items (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT, item_uid TEXT, "
+                                "image_path TEXT DEFAULT '')"));
+        db->exec(QStringLiteral("INSERT INTO items(name, item_uid) VALUES('a', 'same'), ('b', 'same'), ('c', NULL)"));
+        db->close();
+        db = dir.open_db();
+        QVERIFY(index_names(*db).isEmpty());
+        // The blank identity was still given and kept.
+        QCOMPARE(db->scalar(QStringLiteral("SELECT length(item_uid) FROM items WHERE name = 'c'")).toInt(), 36);
+    }
+
+    void opening_failures_reach_the_caller() {
+        TempProgramDir dir;
+        QFile junk(dir.db_path());
+        QVERIFY(junk.open(QIODevice::WriteOnly));
+        junk.write(QByteArray(4096, 'x'));
+        junk.close();
+        try {
+            DB db(dir.db_path());
+            QFAIL("a file that is not a database opened");
+        } catch (const DbError& error) {
+            QCOMPARE(error.message(), QStringLiteral("file is not a database"));
+        }
+    }
+
+    void locked_file_surfaces_its_error() {
+        TempProgramDir dir;
+        nuvra::testing::make_database(dir.db_path(), OLD_VERSION);
+        Connection holder(dir.db_path());
+        holder.exec(QStringLiteral("BEGIN EXCLUSIVE"));
+        try {
+            DB db(dir.db_path());
+            QFAIL("a locked file opened without its migrations");
+        } catch (const DbError& error) {
+            QCOMPARE(error.message(), QStringLiteral("database is locked"));
+        }
+        holder.exec(QStringLiteral("ROLLBACK"));
+        holder.close();
+        DB db(dir.db_path());
+        QVERIFY(db.table_columns("invoices").contains("order_type"));
+    }
+
+    void settings_text_forms_data() {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("whole real") << QVariant(2.0) << "2.0";
+        QTest::newRow("half") << QVariant(0.5) << "0.5";
+        QTest::newRow("shortest") << QVariant(0.1 + 0.2) << "0.30000000000000004";
+        QTest::newRow("millions") << QVariant(5000000.0) << "5000000.0";
+        QTest::newRow("exponent") << QVariant(1e16) << "1e+16";
+        QTest::newRow("integer") << QVariant(qint64(7)) << "7";
+        QTest::newRow("text") << QVariant(QStringLiteral("true")) << "true";
+        QTest::newRow("empty text") << QVariant(QString()) << "";
+    }
+    void settings_text_forms() {
+        QFETCH(QVariant, value);
+        QFETCH(QString, stored);
+        TempProgramDir dir;
+        auto db = dir.open_db();
+        if (value.typeId() == QMetaType::Double) {
+            db->set("k", value.toDouble());
+        } else if (value.typeId() == QMetaType::LongLong) {
+            db->set("k", value.toLongLong());
+        } else {
+            db->set("k", value.toString());
+        }
+        QCOMPARE(db->get("k"), std::optional<QString>(stored));
+        db->set("k", QStringLiteral("again"));
+        QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM settings")).toInt(), 1);
+    }
+
+    void settings_missing_and_empty() {
+        TempProgramDir dir;
+        auto db = dir.open_db();
+        QCOMPARE(db->get("missing"), std::optional<QString>());
+        QCOMPARE(db->get("missing", QStringLiteral("0.688")), QStringLiteral("0.688"));
+        db->set("empty", QString());
+        QCOMPARE(db->get("empty", QStringLiteral("fallback")), QString());
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, db->set("bad", std::nan("")));
+        QCOMPARE(db->get("bad"), std::optional<QString>());
+    }
+
+    void users() {
+        TempProgramDir dir;
+        auto db = dir.open_db();
+        db->upsert_user("sara", "سارة", std::nullopt, sha256("1234"), "cashier");
+        db->exec(QStringLiteral("UPDATE users SET allowed_pages = 'pos' WHERE username = 'sara'"));
+        QCOMPARE(db->user_count(), 1);
+        QVERIFY(db->verify_pwd("sara", "1234"));
+        QVERIFY(!db->verify_pwd("sara", "123"));
+        QVERIFY(!db->verify_pwd("nobody", "1234"));
+
+        // An edit without a new password keeps the old one and the page list.
+        db->upsert_user("sara", "سارة أحمد", std::nullopt, std::nullopt, "admin");
+        QVERIFY(db->verify_pwd("sara", "1234"));
+        const Row edited = db->get_users().front();
+        QCOMPARE(edited.text("display_name"), QStringLiteral("سارة أحمد"));
+        QCOMPARE(edited.text("role"), QStringLiteral("admin"));
+        QCOMPARE(edited.text("allowed_pages"), QStringLiteral("pos"));
+
+        db->upsert_user("sara", "سارة", std::nullopt, sha256("99"), "admin");
+        QVERIFY(db->verify_pwd("sara", "99"));
+
+        // A row without a password digest never matches, not even an empty password.
+        db->upsert_user("pin", "pin");
+        QVERIFY(!db->verify_pwd("pin", ""));
+        QCOMPARE(db->get_users().back().text("role"), QStringLiteral("admin"));
+
+        db->delete_user(edited.integer("id"));
+        QCOMPARE(db->user_count(), 1);
+    }
+
+    void fixed_costs_keep_their_rows() {
+        TempProgramDir dir;
+        auto db = dir.open_db();
+        db->upsert_fc("الإيجار", 500000);
+        db->upsert_fc("سارة", 300000);
+        db->upsert_fc("الإيجار", 650000);
+        const Rows rows = db->get_fc();
+        QCOMPARE(rows.size(), size_t(2));
+        QCOMPARE(rows[0].text("label"), QStringLiteral("الإيجار"));
+        QCOMPARE(rows[0].integer("id"), qint64(1));
+        QCOMPARE(rows[0].real("value"), 650000.0);
+        db->delete_fc("سارة");
+        db->delete_fc("absent");
+        QCOMPARE(db->get_fc().size(), size_t(1));
+    }
+
+    void day_records() {
+        TempProgramDir dir;
+        auto db = dir.open_db();
+        db->upsert_day("2026-03-05", 100, 20, 3, 5, 1, 42.5);
+        db->exec(QStringLiteral("UPDATE daily_records SET year = 1999 WHERE date = '2026-03-05'"));
+        db->upsert_day("2026-03-05", 0, 0, 0, 0, 0, std::nullopt);
+        const Row day = db->get_all_days().front();
+        QCOMPARE(day.integer("year"), qint64(1999));
+        QCOMPARE(day.integer("month"), qint64(3));
+        QCOMPARE(day.integer("day"), qint64(5));
+        QCOMPARE(day.real("sales"), 0.0);
+        QVERIFY(day.is_null("day_profit"));
+
+        db->upsert_day("2026-03-01", 10, 0, 1, 0, 0, 1.0);
+        db->exec(QStringLiteral("INSERT INTO daily_records(date) VALUES('2026-03-02')"));
+        QStringList dates;
+        for (const Row& row : db->get_month_days(2026, 3)) {
+            dates << row.text("date");
+        }
+        QCOMPARE(dates, QStringList{"2026-03-01"});
+        QCOMPARE(db->get_all_days().size(), size_t(3));
+    }
+
+    void day_record_dates_must_be_exact_data() {
+        QTest::addColumn<QString>("date");
+        QTest::newRow("slashes") << "2026/01/05";
+        QTest::newRow("unpadded") << "2026-1-5";
+        QTest::newRow("no such day") << "2026-02-30";
+        QTest::newRow("trailing blank") << "2026-01-05 ";
+        QTest::newRow("with time") << "2026-01-05T10:00";
+        QTest::newRow("compact") << "20260105";
+        QTest::newRow("arabic digits") << "٢٠٢٦-٠١-٠٥";
+        QTest::newRow("empty") << "";
+    }
+    void day_record_dates_must_be_exact() {
+        QFETCH(QString, date);
+        TempProgramDir dir;
+        auto db = dir.open_db();
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, db->upsert_day(date, 1, 0, 0, 0, 0, std::nullopt));
+        QVERIFY(db->get_all_days().empty());
+    }
+
+    void stock() {
+        TempProgramDir dir;
+        auto db = dir.open_db();
+        QCOMPARE(db->inv_total(), 0.0);
+        db->upsert_inv("سكر", 1500, 4);
+        db->upsert_inv("Zeit", 1000, 1);
+        db->upsert_inv("Apfel", 10, 2.5);
+        db->upsert_inv("سكر", 2000, 3);
+        const Rows rows = db->get_inv();
+        QStringList names;
+        for (const Row& row : rows) {
+            names << row.text("name");
+        }
+        QCOMPARE(names, (QStringList{"Apfel", "Zeit", "سكر"}));
+        QCOMPARE(rows[2].integer("id"), qint64(1));
+        QCOMPARE(rows[2].real("total_value"), 6000.0);
+        QCOMPARE(db->inv_total(), 7025.0);
+        db->del_inv("Zeit");
+        QCOMPARE(db->inv_total(), 6025.0);
+    }
+
+    void month_archive() {
+        TempProgramDir dir;
+        auto db = dir.open_db();
+        MonthFigures figures;
+        figures.total_sales = 1000;
+        figures.days_recorded = 3;
+        db->archive_month(2026, 2, figures);
+        db->exec(QStringLiteral("UPDATE month_archive SET archived_at = '2000-01-01 00:00:00', month_name = 'x'"));
+        figures.total_sales = 2500;
+        figures.notes = QStringLiteral("ملاحظة");
+        db->archive_month(2026, 2, figures);
+        db->archive_month(2026, 13, {});
+        db->archive_month(2025, 12, {});
+
+        const Rows rows = db->get_archives();
+        QCOMPARE(rows.size(), size_t(3));
+        QCOMPARE(rows[0].text("month_name"), QStringLiteral("13"));
+        QCOMPARE(rows[2].text("month_name"), QStringLiteral("ديسمبر"));
+        const Row february = *db->get_archive(2026, 2);
+        QCOMPARE(february.integer("id"), qint64(1));
+        QCOMPARE(february.text("month_name"), QStringLiteral("x"));
+        QCOMPARE(february.real("total_sales"), 2500.0);
+        QCOMPARE(february.text("notes"), QStringLiteral("ملاحظة"));
+        QVERIFY(february.text("archived_at") != QStringLiteral("2000-01-01 00:00:00"));
+        QVERIFY(!db->get_archive(2024, 1).has_value());
+    }
+
+    void notes() {
+        TempProgramDir dir;
+        auto db = dir.open_db();
+        QCOMPARE(db->get_notes(), QString());
+        db->save_notes("أول");
+        db->exec(QStringLiteral("INSERT INTO notes(content) VALUES('second')"));
+        db->save_notes("ثاني");
+        QCOMPARE(db->get_notes(), QStringLiteral("ثاني"));
+        QCOMPARE(db->scalar(QStringLiteral("SELECT content FROM notes WHERE id = 2")).toString(), QStringLiteral("second"));
+    }
+
+    void operations_join_an_open_transaction() {
+        TempProgramDir dir;
+        auto db = dir.open_db();
+        {
+            Transaction outer(*db);
+            db->set("kept", QStringLiteral("1"));
+            {
+                Transaction inner(*db);
+                db->save_notes("dropped");
+                // inner goes out of scope without commit
+            }
+            QVERIFY(db->in_transaction());
+            outer.commit();
+        }
+        QCOMPARE(db->get("kept"), std::optional<QString>(QStringLiteral("1")));
+        QCOMPARE(db->get_notes(), QString());
+        {
+            Transaction abandoned(*db);
+            db->upsert_fc("الإيجار", 1);
+        }
+        QVERIFY(db->get_fc().empty());
+        QVERIFY(!db->in_transaction());
+    }
+
+    void closed_connection_and_unknown_columns_fail() {
+        TempProgramDir dir;
+        auto db = dir.open_db();
+        const Row row = *db->query_one(QStringLiteral("SELECT 1 AS one"));
+        QVERIFY_THROWS_EXCEPTION(DbError, row["two"]);
+        QVERIFY_THROWS_EXCEPTION(DbError, db->exec(QStringLiteral("SELECT 1; SELECT 2")));
+        db->close();
+        QVERIFY(!db->is_open());
+        QVERIFY_THROWS_EXCEPTION(DbError, db->get("store_name"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDatabase)
+#include "test_database.moc"
