@@ -2,27 +2,181 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QIcon>
 #include <QMessageBox>
+#include <QPalette>
+#include <QStyleFactory>
+#include <QToolTip>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <execinfo.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include "core/clock.h"
 #include "core/config.h"
 #include "core/database.h"
 #include "core/errorlog.h"
+#include "core/theme.h"
+#include "platform/platform.h"
+#include "shell/first_run_dialog.h"
+#include "shell/login_dialog.h"
+#include "shell/main_window.h"
 
 namespace nuvra {
 
+namespace {
+
+// A program started without a console has no standard streams; writes to them then go nowhere.
+void prepare_standard_streams() {
+    for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {
+        if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+            const int null_fd = open("/dev/null", O_WRONLY);
+            if (null_fd >= 0 && null_fd != fd) {
+                dup2(null_fd, fd);
+                close(null_fd);
+            }
+        }
+    }
+}
+
+void write_stack_and_die(int signal_number) {
+    static const char header[] = "Fatal signal; call stack:\n";
+    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, header, sizeof header - 1);
+    void* frames[128];
+    const int count = backtrace(frames, 128);
+    backtrace_symbols_fd(frames, count, STDERR_FILENO);
+    std::signal(signal_number, SIG_DFL);
+    std::raise(signal_number);
+}
+
+void install_fatal_fault_handler() {
+    struct sigaction action {};
+    action.sa_handler = write_stack_and_die;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND;
+    for (const int signal_number : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
+        sigaction(signal_number, &action, nullptr);
+    }
+}
+
+void apply_palette() {
+    QPalette palette;
+    palette.setColor(QPalette::Window, QColor(T["bg"]));
+    palette.setColor(QPalette::WindowText, QColor(T["text"]));
+    palette.setColor(QPalette::Base, QColor(T["surface"]));
+    palette.setColor(QPalette::AlternateBase, QColor(T["surface2"]));
+    palette.setColor(QPalette::Text, QColor(T["text"]));
+    palette.setColor(QPalette::Button, QColor(T["surface"]));
+    palette.setColor(QPalette::ButtonText, QColor(T["text"]));
+    palette.setColor(QPalette::Highlight, QColor(T["blue"]));
+    palette.setColor(QPalette::HighlightedText, QColor(T["white"]));
+    QApplication::setPalette(palette);
+}
+
+void apply_window_icon() {
+    const QStringList names = {QStringLiteral("nuvra_icon.ico"), QStringLiteral("nuvra.ico")};
+    for (const QString& folder : {program_dir(), QDir::currentPath()}) {
+        for (const QString& name : names) {
+            const QString path = QDir(folder).filePath(name);
+            if (QFileInfo(path).isFile()) {
+                QApplication::setWindowIcon(QIcon(path));
+                return;
+            }
+        }
+    }
+}
+
+int database_failure(const std::exception& failure) {
+    const QString text = QString::fromUtf8(failure.what());
+    error_log::error(QStringLiteral("Database open failed: %1").arg(text), failure);
+    QMessageBox box(QMessageBox::Critical, APP_NAME, QStringLiteral("تعذر فتح قاعدة البيانات:\n%1").arg(text));
+    box.setLayoutDirection(Qt::RightToLeft);
+    box.exec();
+    return 1;
+}
+
+}  // namespace
+
+bool DisableToolTips::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        QToolTip::hideText();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+bool needs_first_run(const QString& db_path) {
+    if (!QFileInfo::exists(db_path)) {
+        return true;
+    }
+    try {
+        Connection connection(db_path, Connection::Mode::ReadOnly);
+        if (!connection.table_exists(QStringLiteral("users"))) {
+            return true;
+        }
+        return connection.scalar(QStringLiteral("SELECT COUNT(*) FROM users")).toInt() == 0;
+    } catch (const DbError&) {
+        // Opening it through the data store will tell what is wrong.
+        return true;
+    }
+}
+
+int run_program(platform::Platform& platform, const Clock& clock) {
+    const QString db_path = APP_DB();
+    try {
+        if (needs_first_run(db_path)) {
+            DB db(db_path);
+            if (db.user_count() == 0) {
+                FirstRunDialog setup(db);
+                if (setup.exec() != QDialog::Accepted) {
+                    db.close();
+                    return 0;
+                }
+            }
+            db.close();
+        }
+    } catch (const std::exception& failure) {
+        return database_failure(failure);
+    }
+
+    QString user;
+    {
+        LoginDialog login(db_path);
+        if (login.exec() != QDialog::Accepted) {
+            return 0;
+        }
+        user = login.logged_user.value_or(QString());
+    }
+
+    std::unique_ptr<MainWindow> window;
+    try {
+        window = std::make_unique<MainWindow>(std::make_unique<DB>(db_path), user, platform, clock);
+    } catch (const std::exception& failure) {
+        return database_failure(failure);
+    }
+    window->showMaximized();
+    return QApplication::exec();
+}
+
 int run_app(int argc, char** argv) {
-    QApplication app(argc, argv);
+    prepare_standard_streams();
+    install_fatal_fault_handler();
     error_log::open(QDir(program_dir()).filePath(ERROR_LOG_FILE));
+
+    QApplication app(argc, argv);
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    app.installEventFilter(new DisableToolTips(&app));
     QApplication::setApplicationName(APP_WORD);
     QApplication::setApplicationVersion(APP_VERSION);
-    try {
-        DB db(APP_DB());
-        db.close();
-    } catch (const std::exception& failure) {
-        error_log::error(QStringLiteral("Database open failed"), failure);
-        return 1;
-    }
-    return 0;
+    apply_palette();
+    apply_window_icon();
+
+    const std::unique_ptr<platform::Platform> platform = platform::make_linux_platform();
+    return run_program(*platform, system_clock());
 }
 
 }  // namespace nuvra

@@ -1,8 +1,35 @@
 #pragma once
 
+#include <QObject>
+#include <QString>
+
 namespace nuvra {
 
-// The program: start-up, sign-in and the main window's event loop. Returns the exit status.
+class Clock;
+namespace platform {
+class Platform;
+}
+
+// The program: process set-up, the application object, then run_program. Returns the exit status.
 int run_app(int argc, char** argv);
+
+// Start-up on an existing application object: the first-run set-up when the database holds no
+// user, the sign-in, then the main window until the application quits. 0 when the set-up or the
+// sign-in is cancelled; 1 when the database cannot be opened.
+int run_program(platform::Platform& platform, const Clock& clock);
+
+// True when the database file is missing or holds no user.
+bool needs_first_run(const QString& db_path);
+
+// Hides every tool tip of the application.
+class DisableToolTips : public QObject {
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
 
 }  // namespace nuvra

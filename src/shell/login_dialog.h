@@ -1,0 +1,121 @@
+#pragma once
+
+#include <QColor>
+#include <QDialog>
+#include <QImage>
+#include <QString>
+#include <QWidget>
+#include <optional>
+#include <vector>
+
+#include "core/config.h"
+#include "shell/launch_painters.h"
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+
+namespace nuvra {
+
+// ---- What the sign-in dialog reads. Every read opens the file read-only, so a missing file is
+// never created, and closes it at once.
+
+// The shop's name for the brand line and the stored path of its logo.
+struct Brand {
+    QString name;
+    QString logo_path;
+};
+
+// The stored shop name, or APP_NAME when it is missing or empty, trimmed; APP_NAME and no logo when
+// the file cannot be read.
+Brand read_brand(const QString& db_path);
+
+struct UserEntry {
+    QString display_name;
+    QString username;
+};
+
+// Every user, in id order. Throws DbError.
+std::vector<UserEntry> read_users(const QString& db_path);
+
+// What the logo circle shows: a picture when there is one, else the letter.
+struct LoginLogo {
+    QImage picture;
+    QString letter;
+};
+
+inline constexpr int LOGIN_LOGO_SIDE = 96;
+
+// The shop's logo made round; a logo file that does not decode leaves the letter "ن". Without a logo
+// file, the application icon fitted into the circle; without a usable icon, the first character of
+// the brand name, or "ن" for an empty name.
+LoginLogo login_logo(const QString& logo_path, const QString& icon_path, const QString& brand_name);
+
+// The outcome of one sign-in attempt and the text of the message line for it.
+struct SignInResult {
+    enum class Outcome { SignedIn, EmptyPassword, WrongPassword, Failed };
+    Outcome outcome;
+    QString message;
+};
+
+// Checks the typed password, trimmed, against the user's stored digests: its password digest, or a
+// non-empty PIN digest. A user without a row is refused like a wrong password. An empty password is
+// refused without reading the file.
+SignInResult check_sign_in(const QString& db_path, const QString& username, const QString& typed_password);
+
+// ---- Widgets
+
+// A small line icon of the sign-in form, 30x30 on a transparent background.
+class LoginGlyph : public QWidget {
+    Q_OBJECT
+
+public:
+    LoginGlyph(Glyph kind, const QColor& color, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    Glyph kind_;
+    QColor color_;
+};
+
+// The full-screen sign-in form. It shows itself maximised; the caller runs it modally and, once it
+// is accepted, reads logged_user.
+class LoginDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit LoginDialog(const QString& db_path = APP_DB(), QWidget* parent = nullptr);
+
+    // The login name of the user who signed in; no value until a sign-in succeeds.
+    std::optional<QString> logged_user;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private Q_SLOTS:
+    void _login_pwd();
+
+private:
+    void _build();
+    QWidget* build_logo(const Brand& brand);
+    QWidget* build_footer();
+    QFrame* field_card(Glyph glyph, const QString& caption, QWidget* field, QWidget* button);
+    void _load_users();
+    QString _get_user() const;
+
+    QString db_path_;
+    QImage background_;
+    QImage scaled_background_;
+    QLabel* hdr_logo = nullptr;
+    QComboBox* cmb_user = nullptr;
+    QFrame* user_frame = nullptr;
+    QLabel* lbl_welcome = nullptr;
+    QLineEdit* txt_pwd = nullptr;
+    QLabel* lbl_err = nullptr;
+};
+
+}  // namespace nuvra

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QMainWindow>
+#include <memory>
+
+#include "core/backup.h"
+#include "core/database.h"
+#include "shell/components.h"
+#include "shell/shell.h"
+
+class QStackedWidget;
+
+namespace nuvra {
+
+class LaunchScreen;
+class NotifBar;
+class TopBar;
+
+// The program's one main window: the top bar, the page stack with its sixteen slots, the toast and
+// the launch screen, navigation with the page permission rule, the lock and the close sequence.
+class MainWindow : public QMainWindow, public Shell, public IdentityListener {
+    Q_OBJECT
+
+public:
+    MainWindow(std::unique_ptr<DB> db, const QString& username, platform::Platform& platform, const Clock& clock,
+               ComponentSet components = program_components());
+    ~MainWindow() override;
+
+    // Shell
+    DB& db() override;
+    bool db_open() const override;
+    QString current_user() const override { return current_user_; }
+    WindowFields& fields() override { return fields_; }
+    void show_notif(const QString& txt, const QString& level = QStringLiteral("info"), const QString& icon = QString(),
+                    int duration = 3500) override;
+    void _nav(int idx) override;
+    void _refresh_all() override;
+    void _lock() override;
+    bool page_allowed(const QString& key) override;
+    bool check_page(const QString& key) override;
+    platform::Platform& platform() override { return platform_; }
+    const Clock& clock() const override { return clock_; }
+    BackupManager& backup_manager() override { return *_backup_mgr; }
+    Registry& registry() override { return registry_; }
+    QWidget* window() override { return this; }
+    QStackedWidget* stack() override { return stack_; }
+    QComboBox* cmb_from() override;
+    QComboBox* cmb_to() override;
+    void shutdown() override;
+
+    // IdentityListener
+    void _refresh_launch_identity() override;
+
+    // Shows the launch screen over the whole central area, top bar included.
+    void show_launch_screen();
+    LaunchScreen* launch_screen() const { return _launch_overlay; }
+    TopBar* top_bar() const { return topbar_; }
+    NotifBar* notif_bar() const { return notif_bar_; }
+
+    // Closes the connection for a restore: from then on nothing reads or writes the database and the
+    // close only accepts. Throws DbError when the connection refuses to close.
+    void release_database();
+
+    // The Ctrl+S action.
+    void _quick_save();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void _load_cfg();
+    void _build_ui(const ComponentSet& components);
+    void _apply_dark_titlebar(bool dark);
+    void stretch_launch_screen();
+    void offer_relay_reminder();
+    void save_open_order();
+
+    std::unique_ptr<DB> db_;
+    QString current_user_;
+    platform::Platform& platform_;
+    const Clock& clock_;
+    WindowFields fields_;
+    std::unique_ptr<BackupManager> _backup_mgr;
+    Registry registry_;
+    TopBar* topbar_ = nullptr;
+    QStackedWidget* stack_ = nullptr;
+    NotifBar* notif_bar_ = nullptr;
+    LaunchScreen* _launch_overlay = nullptr;
+    bool launch_on_first_show_ = true;
+    bool shut_down_ = false;
+};
+
+}  // namespace nuvra

@@ -1,0 +1,10 @@
+#include "shell/components.h"
+
+namespace nuvra {
+
+ComponentSet program_components() {
+    ComponentSet set;
+    return set;
+}
+
+}  // namespace nuvra

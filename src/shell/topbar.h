@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QFrame>
+#include <utility>
+#include <vector>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QTimer;
+
+namespace nuvra {
+
+class Shell;
+
+// The 48 px strip above the page stack: home button, page buttons, the dashboard's period combos,
+// the full-report button and the clock.
+class TopBar : public QFrame {
+    Q_OBJECT
+
+public:
+    TopBar(Shell& shell, QWidget* parent);
+
+    // Checks the button of the page on show and shows the report button where it belongs.
+    void _update_topbar_selection(int page_idx);
+    void update_clock();
+
+    std::vector<std::pair<int, QPushButton*>> _topbar_btns;
+    QComboBox* cmb_from = nullptr;
+    QComboBox* cmb_to = nullptr;
+    QWidget* _period_filter_widget = nullptr;
+    QPushButton* _btn_export_pdf = nullptr;
+    QPushButton* home_button = nullptr;
+    QLabel* _clock_time = nullptr;
+    QLabel* _clock_date = nullptr;
+    QLabel* _clock_day = nullptr;
+    QTimer* _clock_timer = nullptr;
+
+Q_SIGNALS:
+    void home_requested();
+
+private:
+    void build_period_filter();
+    void export_pdf();
+
+    Shell& shell_;
+};
+
+}  // namespace nuvra

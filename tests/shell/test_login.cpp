@@ -1,0 +1,297 @@
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QTest>
+
+#include "core/config.h"
+#include "core/database.h"
+#include "fixtures.h"
+#include "shell/login_dialog.h"
+
+using namespace nuvra;
+using nuvra::testing::make_database;
+using nuvra::testing::TempProgramDir;
+
+namespace {
+
+const QString WRONG = QStringLiteral("كلمة المرور غير صحيحة ");
+
+void add_user(const TempProgramDir& dir, const QString& login, const QString& display, const QString& password,
+              const std::optional<QString>& pin_hash = std::nullopt) {
+    auto db = dir.open_db();
+    db->upsert_user(login, display, pin_hash, sha256(password), QStringLiteral("admin"));
+}
+
+template <typename T>
+T* child(QDialog& dialog, const char* name) {
+    auto* found = dialog.findChild<T*>(QString::fromLatin1(name));
+    Q_ASSERT(found != nullptr);
+    return found;
+}
+
+QLineEdit* password_field(QDialog& dialog) {
+    return child<QLineEdit>(dialog, "txt_pwd");
+}
+
+QString message(QDialog& dialog) {
+    return child<QLabel>(dialog, "lbl_err")->text();
+}
+
+void type_password(QDialog& dialog, const QString& text) {
+    password_field(dialog)->clear();
+    QTest::keyClicks(password_field(dialog), text);
+}
+
+void write_file(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QImage filled_picture(QSize size, QColor color) {
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(color);
+    return image;
+}
+
+}  // namespace
+
+class TestLogin : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void one_user_is_welcomed_without_a_picker() {
+        TempProgramDir dir;
+        add_user(dir, QStringLiteral("admin"), QStringLiteral("أحمد"), QStringLiteral("1234"));
+        LoginDialog dialog(dir.db_path());
+
+        auto* welcome = child<QLabel>(dialog, "lbl_welcome");
+        QVERIFY(welcome->isVisible());
+        QCOMPARE(welcome->text(), QStringLiteral(" أحمد"));
+        QCOMPARE(welcome->textFormat(), Qt::PlainText);
+        QVERIFY(!child<QWidget>(dialog, "user_frame")->isVisible());
+
+        type_password(dialog, QStringLiteral("1234"));
+        QTest::keyClick(password_field(dialog), Qt::Key_Return);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(dialog.logged_user, std::optional<QString>(QStringLiteral("admin")));
+    }
+
+    void password_check_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("pin");  // the PIN whose digest is stored; empty for none
+        QTest::addColumn<bool>("signed_in");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("left_in_field");
+        QTest::newRow("right password") << "1234" << "" << true << "" << "1234";
+        QTest::newRow("blanks around it") << "  1234 " << "" << true << "" << "  1234 ";
+        QTest::newRow("wrong password") << "4321" << "" << false << WRONG << "";
+        QTest::newRow("blanks only") << "   " << "" << false << "أدخل كلمة المرور" << "   ";
+        QTest::newRow("stored PIN") << "9999" << "9999" << true << "" << "9999";
+        QTest::newRow("password beside a PIN") << "1234" << "9999" << true << "" << "1234";
+        QTest::newRow("neither") << "5555" << "9999" << false << WRONG << "";
+    }
+
+    void password_check() {
+        QFETCH(QString, typed);
+        QFETCH(QString, pin);
+        QFETCH(bool, signed_in);
+        QFETCH(QString, shown);
+        QFETCH(QString, left_in_field);
+        TempProgramDir dir;
+        add_user(dir, QStringLiteral("admin"), QStringLiteral("أحمد"), QStringLiteral("1234"),
+                 pin.isEmpty() ? std::nullopt : std::optional<QString>(sha256(pin)));
+        LoginDialog dialog(dir.db_path());
+
+        type_password(dialog, typed);
+        QTest::mouseClick(child<QPushButton>(dialog, "btn_login"), Qt::LeftButton);
+        QCOMPARE(dialog.result(), int(signed_in ? QDialog::Accepted : QDialog::Rejected));
+        QCOMPARE(dialog.logged_user.has_value(), signed_in);
+        QCOMPARE(message(dialog), shown);
+        QCOMPARE(password_field(dialog)->text(), left_in_field);
+        if (!signed_in) {
+            QVERIFY(dialog.isVisible());
+        }
+    }
+
+    void enter_signs_in_once() {
+        TempProgramDir dir;
+        add_user(dir, QStringLiteral("admin"), QStringLiteral("أحمد"), QStringLiteral("1234"));
+        add_user(dir, QStringLiteral("sara"), QStringLiteral("سارة"), QStringLiteral("5678"));
+        LoginDialog dialog(dir.db_path());
+        for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
+            QVERIFY2(!button->isDefault() && !button->autoDefault(), qPrintable(button->objectName()));
+        }
+
+        // A second attempt by the same Enter would find the field emptied and ask for a password.
+        type_password(dialog, QStringLiteral("0000"));
+        QTest::keyClick(password_field(dialog), Qt::Key_Return);
+        QCOMPARE(message(dialog), WRONG);
+        QVERIFY(dialog.isVisible());
+
+        QTest::keyClick(child<QComboBox>(dialog, "cmb_user")->lineEdit(), Qt::Key_Return);
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    }
+
+    void equal_display_names_sign_in_the_chosen_login() {
+        TempProgramDir dir;
+        add_user(dir, QStringLiteral("ali1"), QStringLiteral("علي"), QStringLiteral("1111"));
+        add_user(dir, QStringLiteral("ali2"), QStringLiteral("علي"), QStringLiteral("2222"));
+        LoginDialog dialog(dir.db_path());
+        QVERIFY(child<QWidget>(dialog, "user_frame")->isVisible());
+        QVERIFY(!child<QLabel>(dialog, "lbl_welcome")->isVisible());
+
+        auto* picker = child<QComboBox>(dialog, "cmb_user");
+        QCOMPARE(picker->count(), 2);
+        QCOMPARE(picker->currentIndex(), 0);
+        picker->setCurrentIndex(1);
+        // Enter on the picker must not fall back to the first entry of that name.
+        QTest::keyClick(picker->lineEdit(), Qt::Key_Return);
+        QCOMPARE(picker->currentIndex(), 1);
+
+        type_password(dialog, QStringLiteral("2222"));
+        QTest::keyClick(password_field(dialog), Qt::Key_Return);
+        QCOMPARE(dialog.logged_user, std::optional<QString>(QStringLiteral("ali2")));
+    }
+
+    void database_error_shows_sixty_characters() {
+        TempProgramDir dir;
+        const QString function = QStringLiteral("a_function_whose_name_is_long_enough_to_be_cut_off_in_the_message");
+        make_database(dir.db_path(),
+                      {QStringLiteral("CREATE TABLE settings(key TEXT PRIMARY KEY, value TEXT)"),
+                       QStringLiteral("CREATE VIEW users AS SELECT 1 AS id, 'admin' AS username, 'x' AS display_name, "
+                                      "%1() AS password_hash, NULL AS pin_hash")
+                           .arg(function)});
+        LoginDialog dialog(dir.db_path());
+
+        type_password(dialog, QStringLiteral("1234"));
+        QTest::keyClick(password_field(dialog), Qt::Key_Return);
+        const QString error = QStringLiteral("no such function: ") + function;
+        QCOMPARE(message(dialog), QStringLiteral("خطأ: ") + error.left(60));
+        QCOMPARE(password_field(dialog)->text(), QStringLiteral("1234"));
+        QVERIFY(dialog.isVisible());
+    }
+
+    void missing_database_file_is_not_created() {
+        TempProgramDir dir;
+        LoginDialog dialog(dir.db_path());
+        QCOMPARE(child<QLabel>(dialog, "lbl_brand")->text(), APP_NAME);
+        QCOMPARE(child<QComboBox>(dialog, "cmb_user")->count(), 0);
+
+        type_password(dialog, QStringLiteral("1234"));
+        QTest::keyClick(password_field(dialog), Qt::Key_Return);
+        QVERIFY(message(dialog).startsWith(QStringLiteral("خطأ: ")));
+        QVERIFY(!dialog.logged_user.has_value());
+        QVERIFY(!QFileInfo::exists(dir.db_path()));
+    }
+
+    void brand_and_logo_come_from_the_settings_data() {
+        QTest::addColumn<QString>("store");
+        QTest::addColumn<bool>("with_logo");
+        QTest::addColumn<QString>("brand");
+        QTest::addColumn<QString>("letter");
+        QTest::newRow("shop name") << " مقهى الزهور " << false << "مقهى الزهور" << "م";
+        QTest::newRow("blank shop name") << "   " << false << "" << "ن";
+        QTest::newRow("no shop name") << "" << false << APP_NAME << APP_NAME.left(1);
+        QTest::newRow("logo picture") << "مقهى" << true << "مقهى" << "";
+    }
+
+    void brand_and_logo_come_from_the_settings() {
+        QFETCH(QString, store);
+        QFETCH(bool, with_logo);
+        QFETCH(QString, brand);
+        QFETCH(QString, letter);
+        TempProgramDir dir;
+        add_user(dir, QStringLiteral("admin"), QStringLiteral("<b>أحمد</b>"), QStringLiteral("1234"));
+        {
+            auto db = dir.open_db();
+            db->set(QStringLiteral("store_name"), store);
+            if (with_logo) {
+                const QString logo = dir.file(QStringLiteral("logo.png"));
+                QVERIFY(filled_picture(QSize(200, 120), Qt::red).save(logo));
+                db->set(QStringLiteral("logo_path"), logo);
+            }
+        }
+        LoginDialog dialog(dir.db_path());
+
+        auto* brand_line = child<QLabel>(dialog, "lbl_brand");
+        QCOMPARE(brand_line->text(), brand);
+        QCOMPARE(brand_line->textFormat(), Qt::PlainText);
+        auto* logo = child<QLabel>(dialog, "hdr_logo");
+        QCOMPARE(logo->text(), letter);
+        QCOMPARE(logo->pixmap().size(), with_logo ? QSize(96, 96) : QSize());
+        QCOMPARE(child<QLabel>(dialog, "lbl_welcome")->textFormat(), Qt::PlainText);
+    }
+
+    void logo_rules_data() {
+        QTest::addColumn<QString>("logo");  // none, picture, not a picture, deleted
+        QTest::addColumn<QString>("icon");  // none, picture, not a picture
+        QTest::addColumn<QString>("brand");
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<QString>("letter");
+        QTest::newRow("logo picture") << "picture" << "picture" << "مقهى" << QSize(96, 96) << "";
+        QTest::newRow("logo not a picture") << "not a picture" << "picture" << "مقهى" << QSize() << "ن";
+        QTest::newRow("deleted logo, icon") << "deleted" << "picture" << "مقهى" << QSize(96, 48) << "";
+        QTest::newRow("no logo, icon") << "none" << "picture" << "مقهى" << QSize(96, 48) << "";
+        QTest::newRow("icon not a picture") << "none" << "not a picture" << "مقهى" << QSize() << "م";
+        QTest::newRow("letter") << "none" << "none" << "مقهى" << QSize() << "م";
+        QTest::newRow("empty brand") << "deleted" << "none" << "" << QSize() << "ن";
+    }
+
+    void logo_rules() {
+        QFETCH(QString, logo);
+        QFETCH(QString, icon);
+        QFETCH(QString, brand);
+        QFETCH(QSize, picture);
+        QFETCH(QString, letter);
+        TempProgramDir dir;
+        // A "deleted" file is a path where no file is.
+        const auto make_file = [&](const QString& kind, const QString& name, const char* format) {
+            const QString path = dir.file(name);
+            if (kind == "picture") {
+                // 64x32: fitted into the circle it stays twice as wide as high.
+                filled_picture(QSize(64, 32), Qt::blue).save(path, format);
+            } else if (kind == "not a picture") {
+                write_file(path, "this is not a picture");
+            }
+            return kind == "none" ? QString() : path;
+        };
+        const QString logo_path = make_file(logo, QStringLiteral("logo.png"), "PNG");
+        const QString icon_path = make_file(icon, QStringLiteral("nuvra_icon.ico"), "ICO");
+
+        const LoginLogo shown = login_logo(logo_path, icon_path, brand);
+        QCOMPARE(shown.picture.size(), picture);
+        QCOMPARE(shown.letter, letter);
+    }
+
+    void escape_and_close_button_reject_data() {
+        QTest::addColumn<bool>("by_escape");
+        QTest::newRow("escape") << true;
+        QTest::newRow("close button") << false;
+    }
+
+    void escape_and_close_button_reject() {
+        QFETCH(bool, by_escape);
+        TempProgramDir dir;
+        add_user(dir, QStringLiteral("admin"), QStringLiteral("أحمد"), QStringLiteral("1234"));
+        LoginDialog dialog(dir.db_path());
+        type_password(dialog, QStringLiteral("1234"));
+
+        if (by_escape) {
+            QTest::keyClick(password_field(dialog), Qt::Key_Escape);
+        } else {
+            QTest::mouseClick(child<QPushButton>(dialog, "btn_close"), Qt::LeftButton);
+        }
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QVERIFY(!dialog.logged_user.has_value());
+    }
+};
+
+QTEST_MAIN(TestLogin)
+#include "test_login.moc"
