@@ -118,9 +118,8 @@ BackupResult BackupManager::run() {
     return {path, std::nullopt};
 }
 
-void BackupManager::restore(const QString& backup_path) {
-    const QFileInfo source(backup_path);
-    if (!source.isFile()) {
+void BackupManager::check_copy(const QString& backup_path) {
+    if (!QFileInfo(backup_path).isFile()) {
         throw std::runtime_error(QStringLiteral("الملف غير موجود: %1").arg(backup_path).toStdString());
     }
     try {
@@ -136,7 +135,11 @@ void BackupManager::restore(const QString& backup_path) {
     } catch (const DbError& error) {
         throw std::runtime_error(error.message().toStdString());
     }
+}
 
+void BackupManager::restore(const QString& backup_path) {
+    check_copy(backup_path);
+    const QFileInfo source(backup_path);
     const QFileInfo target(db_path_);
     const QString staged = temporary_name(target.absolutePath(), target.fileName());
     const auto give_up = [&](const QString& reason) {

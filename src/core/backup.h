@@ -33,10 +33,12 @@ public:
     std::optional<QDateTime> last_backup_date() const;
     // Makes one copy and prunes the oldest beyond MAX_BACKUPS. Never throws.
     BackupResult run();
-    // Checks the copy (a readable SQLite file with a users table) and puts it in place of the
-    // database file atomically, keeping its modification time and permissions. Every connection to
-    // the database must be closed first. Throws std::runtime_error with the reason; the database
-    // file is as it was after any failure.
+    // Throws std::runtime_error with the reason when the file is not a sound copy of the program's
+    // database: it must open read-only as SQLite, pass a quick check and hold a users table.
+    static void check_copy(const QString& backup_path);
+    // Checks the copy and puts it in place of the database file atomically, keeping its modification
+    // time and permissions. Every connection to the database must be closed first. Throws
+    // std::runtime_error with the reason; the database file is as it was after any failure.
     void restore(const QString& backup_path);
 
 private:

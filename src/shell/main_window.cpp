@@ -348,6 +348,11 @@ void MainWindow::release_database() {
     }
 }
 
+void MainWindow::reopen_database() {
+    const QString path = db_->path();
+    db_ = std::make_unique<DB>(path);
+}
+
 void MainWindow::offer_relay_reminder() {
     CashierComponent* cashier = registry_.cashier;
     if (cashier == nullptr || !cashier->page_built()) {

@@ -57,9 +57,8 @@ public:
     TopBar* top_bar() const { return topbar_; }
     NotifBar* notif_bar() const { return notif_bar_; }
 
-    // Closes the connection for a restore: from then on nothing reads or writes the database and the
-    // close only accepts. Throws DbError when the connection refuses to close.
-    void release_database();
+    void release_database() override;
+    void reopen_database() override;
 
     // The Ctrl+S action.
     void _quick_save();

@@ -98,6 +98,12 @@ public:
 
     // Closes the window for good: the close sequence once, then the database is closed.
     virtual void shutdown() = 0;
+
+    // Closes the run's connection (every statement finalized) so that the file can be replaced.
+    // Throws DbError when the connection refuses to close; it then stays open.
+    virtual void release_database() = 0;
+    // Opens the run's database again on the same file after a released one. Throws DbError.
+    virtual void reopen_database() = 0;
 };
 
 }  // namespace nuvra
