@@ -24,7 +24,9 @@ constexpr int PLOT_RIGHT = 10;
 constexpr int PLOT_TOP = 12;
 constexpr int PLOT_BOTTOM = 26;
 
-double magnitude(double value) { return std::isfinite(value) ? std::abs(value) : 0.0; }
+double magnitude(double value) {
+    return std::isfinite(value) ? std::abs(value) : 0.0;
+}
 
 }  // namespace
 
@@ -63,7 +65,9 @@ std::optional<int> bar_at(const BarLayout& layout, int x) {
     return std::nullopt;
 }
 
-QString bar_label(const QString& label) { return label.size() > 4 ? label.right(2) : label; }
+QString bar_label(const QString& label) {
+    return label.size() > 4 ? label.right(2) : label;
+}
 
 std::optional<int> bep_line_y(const BarLayout& layout, std::optional<double> ratio) {
     if (!ratio || !(*ratio > 0.0 && *ratio < 1.0)) {
@@ -155,7 +159,8 @@ void BarChart::paintEvent(QPaintEvent* /*event*/) {
     const QFont badge_font = theme_font(FONT_FAMILY, 8, QFont::Bold);
     const QFontMetrics metrics(badge_font);
     const QString text = bep_badge_text(*bep_);
-    const QSize padded(metrics.horizontalAdvance(QStringLiteral("  ") + text + QStringLiteral("  ")), metrics.height());
+    const QSize padded(metrics.horizontalAdvance(QStringLiteral("  ") + text + QStringLiteral("  ")),
+                       metrics.height());
     const QRect badge = bep_badge_rect(size(), *line_y, padded);
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(220, 38, 38, 160));
@@ -232,7 +237,9 @@ PieLayout pie_layout(QSize size, const QList<PieSlice>& slices) {
 
 // ---- PieChart
 
-PieChart::PieChart(QWidget* parent) : QWidget(parent) { setMinimumHeight(140); }
+PieChart::PieChart(QWidget* parent) : QWidget(parent) {
+    setMinimumHeight(140);
+}
 
 void PieChart::set_data(const QList<PieSlice>& slices) {
     slices_ = shown_slices(slices);
@@ -257,7 +264,8 @@ void PieChart::paintEvent(QPaintEvent* /*event*/) {
         painter.setBrush(slices_[i].color);
         painter.drawRoundedRect(layout.swatches[i], 3, 3);
         painter.setPen(QColor::fromString(T["text2"]));
-        painter.drawText(layout.texts[i], Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter, layout.legend[i]);
+        painter.drawText(layout.texts[i], Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter,
+                         layout.legend[i]);
     }
 }
 
@@ -281,9 +289,10 @@ void _enable_touch_scroll_all(QWidget* widget) {
 
 void _fix_combobox_popups(QWidget* widget) {
     const QString sheet =
-        QStringLiteral("QListView { background: %1; border: 1px solid %2; color: %3; padding: 4px; outline: none; }"
-                       "QListView::item { padding: 4px 8px; color: %3; }"
-                       "QListView::item:selected { background: %4; color: %5; }")
+        QStringLiteral(
+            "QListView { background: %1; border: 1px solid %2; color: %3; padding: 4px; outline: none; }"
+            "QListView::item { padding: 4px 8px; color: %3; }"
+            "QListView::item:selected { background: %4; color: %5; }")
             .arg(T["surface"], T["border2"], T["text"], T["blue"], T["white"]);
     for (QComboBox* combo : widget->findChildren<QComboBox*>()) {
         if (combo->property(COMBO_FIXED_MARK).toBool()) {

@@ -16,11 +16,11 @@ namespace nuvra {
 // values that are not finite count as 0 and negative values are drawn by their magnitude.
 
 struct BarLayout {
-    QRect plot;            // the plot area
-    double scale = 1;      // the largest magnitude, at least 1
+    QRect plot;        // the plot area
+    double scale = 1;  // the largest magnitude, at least 1
     int bar_width = 0;
     int gap = 0;
-    QList<QRect> bars;     // one per value, standing on the bottom of the plot area
+    QList<QRect> bars;  // one per value, standing on the bottom of the plot area
 };
 
 BarLayout bar_layout(QSize size, const QList<double>& values);
@@ -80,12 +80,12 @@ struct PieSlice {
 QList<PieSlice> shown_slices(const QList<PieSlice>& slices);
 
 struct PieLayout {
-    QRectF square;             // empty when nothing is drawn
-    QList<int> start_angles;   // in sixteenths of a degree, counter-clockwise from 3 o'clock
+    QRectF square;            // empty when nothing is drawn
+    QList<int> start_angles;  // in sixteenths of a degree, counter-clockwise from 3 o'clock
     QList<int> span_angles;
-    QList<QRectF> swatches;    // the legend's colour squares
-    QList<QRectF> texts;       // the legend's text boxes, text right-aligned in each
-    QStringList legend;        // label, two blanks, percentage and "%"
+    QList<QRectF> swatches;  // the legend's colour squares
+    QList<QRectF> texts;     // the legend's text boxes, text right-aligned in each
+    QStringList legend;      // label, two blanks, percentage and "%"
 };
 
 // Slices from 12 o'clock counter-clockwise and the legend at the right; nothing for no slices or a

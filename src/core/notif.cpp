@@ -177,11 +177,13 @@ void NotifBar::slide_out() {
 
 void NotifBar::apply_level(const QString& level) {
     const NotifLevel& look = notif_level(level);
-    setStyleSheet(QStringLiteral("QFrame#NotifBar { background: %1; border: 1px solid %2; border-radius: 12px; }")
-                      .arg(look.background, look.border));
+    setStyleSheet(
+        QStringLiteral("nuvra--NotifBar { background: %1; border: 1px solid %2; border-radius: 12px; }")
+            .arg(look.background, look.border));
     const QColor badge = QColor::fromString(look.border);
     symbol_->setStyleSheet(
-        QStringLiteral("background: rgba(%1, %2, %3, 102); border: 1px solid %4; border-radius: 19px; color: %5;")
+        QStringLiteral(
+            "background: rgba(%1, %2, %3, 102); border: 1px solid %4; border-radius: 19px; color: %5;")
             .arg(badge.red())
             .arg(badge.green())
             .arg(badge.blue())

@@ -35,6 +35,7 @@ QMainWindow { background: @{bg}; color: @{text}; }
 QWidget { background: @{bg}; color: @{text}; }
 QLabel { background: transparent; }
 QDialog { background: @{surface}; color: @{text}; border-radius: 14px; }
+QDialog QWidget { background: transparent; }
 QScrollArea { border: none; background: transparent; }
 QScrollBar:vertical { background: @{bg2}; width: 6px; border-radius: 3px; }
 QScrollBar::handle:vertical { background: @{border2}; border-radius: 3px; min-height: 30px; }

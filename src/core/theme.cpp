@@ -16,10 +16,20 @@ QFont theme_font(const QString& family, int point_size, QFont::Weight weight) {
     return font;
 }
 
-QFont FH1() { return theme_font(FONT_FAMILY, 20, QFont::Bold); }
-QFont FH2() { return theme_font(FONT_FAMILY, 16, QFont::DemiBold); }
-QFont FB() { return theme_font(FONT_FAMILY, 14); }
-QFont FSM() { return theme_font(FONT_FAMILY, 12); }
-QFont FN() { return theme_font(FONT_FAMILY_NUM, 18, QFont::Bold); }
+QFont FH1() {
+    return theme_font(FONT_FAMILY, 20, QFont::Bold);
+}
+QFont FH2() {
+    return theme_font(FONT_FAMILY, 16, QFont::DemiBold);
+}
+QFont FB() {
+    return theme_font(FONT_FAMILY, 14);
+}
+QFont FSM() {
+    return theme_font(FONT_FAMILY, 12);
+}
+QFont FN() {
+    return theme_font(FONT_FAMILY_NUM, 18, QFont::Bold);
+}
 
 }  // namespace nuvra

@@ -43,16 +43,21 @@ const QString KPI_FALLBACK_EXPLANATION = QStringLiteral("معلومات إضاف
 
 const QHash<QString, QString>& kpi_explanations() {
     static const QHash<QString, QString> _EXPLANATIONS = {
-        {QStringLiteral("إجمالي المبيعات"), QStringLiteral("مجموع كل الفواتير المصدرة خلال الفترة المحددة شاملة الخصومات")},
-        {QStringLiteral("صافي الأرباح"), QStringLiteral("المبيعات − المشتريات − المصاريف الثابتة − المصاريف المتغيرة")},
+        {QStringLiteral("إجمالي المبيعات"),
+         QStringLiteral("مجموع كل الفواتير المصدرة خلال الفترة المحددة شاملة الخصومات")},
+        {QStringLiteral("صافي الأرباح"),
+         QStringLiteral("المبيعات − المشتريات − المصاريف الثابتة − المصاريف المتغيرة")},
         {QStringLiteral("المصاريف الثابتة"), QStringLiteral("الإيجار والرواتب والفواتير الشهرية الثابتة")},
-        {QStringLiteral("المصاريف المتغيرة"), QStringLiteral("مصاريف تتغير حسب النشاط مثل الصيانة والمستهلكات")},
+        {QStringLiteral("المصاريف المتغيرة"),
+         QStringLiteral("مصاريف تتغير حسب النشاط مثل الصيانة والمستهلكات")},
         {QStringLiteral("متوسط يومي"), QStringLiteral("إجمالي المبيعات ÷ عدد الأيام التي سُجّلت فيها مبيعات")},
         {QStringLiteral("السحوبات الصافية"), QStringLiteral("المبالغ المسحوبة من الصندوق خلال الفترة")},
         {QStringLiteral("إجمالي المشتريات"), QStringLiteral("مجموع فواتير الشراء والمواد الخام المستوردة")},
         {QStringLiteral("قيمة المخزون"), QStringLiteral("القيمة الإجمالية للمواد المتوفرة حالياً في المخزن")},
-        {QStringLiteral("هامش الربح"), QStringLiteral("نسبة الربح من المبيعات = (المبيعات − تكلفة البضاعة) ÷ المبيعات × 100")},
-        {QStringLiteral("نقطة التعادل"), QStringLiteral("الحد الأدنى من المبيعات اليومية لتغطية المصاريف الثابتة")},
+        {QStringLiteral("هامش الربح"),
+         QStringLiteral("نسبة الربح من المبيعات = (المبيعات − تكلفة البضاعة) ÷ المبيعات × 100")},
+        {QStringLiteral("نقطة التعادل"),
+         QStringLiteral("الحد الأدنى من المبيعات اليومية لتغطية المصاريف الثابتة")},
     };
     return _EXPLANATIONS;
 }
@@ -68,7 +73,8 @@ struct ButtonLook {
 
 ButtonLook button_look(const QString& style) {
     const auto gradient = [](const QString& top, const QString& bottom) {
-        return QStringLiteral("qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %1, stop:1 %2)").arg(top, bottom);
+        return QStringLiteral("qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %1, stop:1 %2)")
+            .arg(top, bottom);
     };
     const QString none = QStringLiteral("none");
     const QString transparent = QStringLiteral("transparent");
@@ -93,11 +99,13 @@ ButtonLook button_look(const QString& style) {
 
 }  // namespace
 
+// The looks select by class ("nuvra--KPI" is nuvra::KPI), so a page may rename its widgets.
+
 // ---- Card
 
 Card::Card(QWidget* parent, int pad) : QFrame(parent) {
     setObjectName(QStringLiteral("Card"));
-    setStyleSheet(QStringLiteral("QFrame#Card { background: %1; border: 1px solid %2; border-radius: 14px; }")
+    setStyleSheet(QStringLiteral("nuvra--Card { background: %1; border: 1px solid %2; border-radius: 14px; }")
                       .arg(T["surface"], T["border"]));
     auto* shadow = new QGraphicsDropShadowEffect(this);
     shadow->setBlurRadius(18);
@@ -112,8 +120,8 @@ Card::Card(QWidget* parent, int pad) : QFrame(parent) {
 
 // ---- KPI
 
-KPI::KPI(const QString& title, const QString& val, const QString& unit, const QString& icon, const QString& color,
-         QWidget* parent)
+KPI::KPI(const QString& title, const QString& val, const QString& unit, const QString& icon,
+         const QString& color, QWidget* parent)
     : QFrame(parent) {
     setObjectName(QStringLiteral("KPI"));
     setMinimumHeight(106);
@@ -123,11 +131,11 @@ KPI::KPI(const QString& title, const QString& val, const QString& unit, const QS
     static const QRegularExpression hex_colour(QStringLiteral("^#[0-9A-Fa-f]{6}$"));
     if (hex_colour.match(color).hasMatch()) {
         const QColor tint = QColor::fromString(color);
-        setStyleSheet(QStringLiteral("QFrame#KPI { background: %1; border: none; border-radius: 14px; }"
-                                     "QFrame#KPI:hover { background: %2; }")
+        setStyleSheet(QStringLiteral("nuvra--KPI { background: %1; border: none; border-radius: 14px; }"
+                                     "nuvra--KPI:hover { background: %2; }")
                           .arg(rgba(tint, 0.1), rgba(tint, 0.18)));
     } else {
-        setStyleSheet(QStringLiteral("QFrame#KPI { background: %1; border: none; border-radius: 14px; }")
+        setStyleSheet(QStringLiteral("nuvra--KPI { background: %1; border: none; border-radius: 14px; }")
                           .arg(T["surface"]));
     }
 
@@ -210,12 +218,13 @@ QWidget* KPI::build_back(const QString& title, const QString& icon, const QStrin
     column->setContentsMargins(12, 8, 12, 6);
     column->setSpacing(2);
 
-    QLabel* heading = face_label(icon + QLatin1Char(' ') + title, theme_font(FONT_FAMILY, 9, QFont::Bold), color, face);
+    QLabel* heading =
+        face_label(icon + QLatin1Char(' ') + title, theme_font(FONT_FAMILY, 9, QFont::Bold), color, face);
     heading->setTextFormat(Qt::PlainText);
     column->addWidget(heading);
 
-    QLabel* explanation =
-        face_label(kpi_explanations().value(title, KPI_FALLBACK_EXPLANATION), theme_font(FONT_FAMILY, 8), T["text2"], face);
+    QLabel* explanation = face_label(kpi_explanations().value(title, KPI_FALLBACK_EXPLANATION),
+                                     theme_font(FONT_FAMILY, 8), T["text2"], face);
     explanation->setObjectName(QStringLiteral("kpi_explanation"));
     explanation->setWordWrap(true);
     column->addWidget(explanation, 1);
@@ -233,7 +242,9 @@ void KPI::set(const QString& v, const QString& c) {
     }
 }
 
-void KPI::set_note(const QString& txt) { note_->setText(txt); }
+void KPI::set_note(const QString& txt) {
+    note_->setText(txt);
+}
 
 void KPI::mousePressEvent(QMouseEvent* event) {
     settle();
@@ -257,7 +268,8 @@ void KPI::show_other_face() {
 // A press during a fade first puts the face the last press asked for fully on show, so that the new
 // fade starts from one visible face.
 void KPI::settle() {
-    if (fade_out_->state() != QAbstractAnimation::Running && fade_in_->state() != QAbstractAnimation::Running) {
+    if (fade_out_->state() != QAbstractAnimation::Running &&
+        fade_in_->state() != QAbstractAnimation::Running) {
         return;
     }
     fade_out_->stop();
@@ -274,14 +286,15 @@ void KPI::settle() {
 Btn::Btn(const QString& txt, const QString& style, QWidget* parent) : QPushButton(txt, parent) {
     const ButtonLook look = button_look(style);
     setCursor(Qt::PointingHandCursor);
-    setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: %3; min-height: %4px; padding: %5;"
-                                 " font-size: %6px; font-weight: 700; border-radius: 8px; }"
-                                 "QPushButton:disabled { background: %7; color: %8; border: none; }")
-                      .arg(look.background, look.text, look.border)
-                      .arg(look.min_height)
-                      .arg(QLatin1String(look.padding))
-                      .arg(look.font_px)
-                      .arg(T["surface2"], T["text3"]));
+    setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: %2; border: %3; min-height: %4px; padding: %5;"
+                       " font-size: %6px; font-weight: 700; border-radius: 8px; }"
+                       "QPushButton:disabled { background: %7; color: %8; border: none; }")
+            .arg(look.background, look.text, look.border)
+            .arg(look.min_height)
+            .arg(QLatin1String(look.padding))
+            .arg(look.font_px)
+            .arg(T["surface2"], T["text3"]));
 }
 
 // ---- STtl
@@ -289,8 +302,9 @@ Btn::Btn(const QString& txt, const QString& style, QWidget* parent) : QPushButto
 STtl::STtl(const QString& txt, const QString& icon, QWidget* parent)
     : QLabel(icon.isEmpty() ? txt : icon + QStringLiteral("  ") + txt, parent) {
     setFont(FH2());
-    setStyleSheet(QStringLiteral("color: %1; padding-top: 8px; padding-bottom: 4px; border: none; margin-bottom: 6px;")
-                      .arg(T["text"]));
+    setStyleSheet(
+        QStringLiteral("color: %1; padding-top: 8px; padding-bottom: 4px; border: none; margin-bottom: 6px;")
+            .arg(T["text"]));
 }
 
 // ---- GDiv

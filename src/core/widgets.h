@@ -76,7 +76,8 @@ class Btn : public QPushButton {
     Q_OBJECT
 
 public:
-    explicit Btn(const QString& txt, const QString& style = QStringLiteral("primary"), QWidget* parent = nullptr);
+    explicit Btn(const QString& txt, const QString& style = QStringLiteral("primary"),
+                 QWidget* parent = nullptr);
 };
 
 // A section title label.

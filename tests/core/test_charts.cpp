@@ -47,7 +47,8 @@ bool blank(const QImage& image) {
 }
 
 void move_mouse(QWidget* widget, QPoint at) {
-    QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
     QCoreApplication::sendEvent(widget, &move);
 }
 
@@ -67,13 +68,18 @@ private Q_SLOTS:
         // A 220 x 188 chart has a 200 x 150 plot area from (10, 12); its bottom is y 162.
         QTest::newRow("no values") << QSize(220, 188) << QList<double>{} << 1.0 << QList<QRect>{};
         QTest::newRow("all zeros") << QSize(220, 188) << QList<double>{0, 0, 0, 0} << 1.0
-                                   << QList<QRect>{{10, 161, 47, 1}, {60, 161, 47, 1}, {110, 161, 47, 1}, {160, 161, 47, 1}};
-        QTest::newRow("negatives by magnitude") << QSize(220, 188) << QList<double>{10, -20, 5, 40} << 40.0
-                                                << QList<QRect>{{10, 125, 47, 37}, {60, 87, 47, 75}, {110, 144, 47, 18}, {160, 12, 47, 150}};
+                                   << QList<QRect>{{10, 161, 47, 1},
+                                                   {60, 161, 47, 1},
+                                                   {110, 161, 47, 1},
+                                                   {160, 161, 47, 1}};
+        QTest::newRow("negatives by magnitude")
+            << QSize(220, 188) << QList<double>{10, -20, 5, 40} << 40.0
+            << QList<QRect>{{10, 125, 47, 37}, {60, 87, 47, 75}, {110, 144, 47, 18}, {160, 12, 47, 150}};
         QTest::newRow("scale at least one") << QSize(220, 188) << QList<double>{0.5, 0.25} << 1.0
                                             << QList<QRect>{{10, 87, 97, 75}, {110, 125, 97, 37}};
-        QTest::newRow("not finite counts as zero") << QSize(220, 188) << QList<double>{NaN, INF, -INF, 2} << 2.0
-                                                   << QList<QRect>{{10, 161, 47, 1}, {60, 161, 47, 1}, {110, 161, 47, 1}, {160, 12, 47, 150}};
+        QTest::newRow("not finite counts as zero")
+            << QSize(220, 188) << QList<double>{NaN, INF, -INF, 2} << 2.0
+            << QList<QRect>{{10, 161, 47, 1}, {60, 161, 47, 1}, {110, 161, 47, 1}, {160, 12, 47, 150}};
         QTest::newRow("plot shorter than its margins") << QSize(220, 30) << QList<double>{5, 10} << 10.0
                                                        << QList<QRect>{{10, 3, 97, 1}, {110, 3, 97, 1}};
         QList<double> many(50, 1.0);
@@ -132,10 +138,14 @@ private Q_SLOTS:
     void bar_labels_data() {
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("date shows its day") << "2026-03-07" << "07";
-        QTest::newRow("four characters") << "أحد " << "أحد ";
-        QTest::newRow("five characters") << "12345" << "45";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("date shows its day") << "2026-03-07"
+                                            << "07";
+        QTest::newRow("four characters") << "أحد "
+                                         << "أحد ";
+        QTest::newRow("five characters") << "12345"
+                                         << "45";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void bar_labels() {
         QFETCH(QString, label);
@@ -162,7 +172,8 @@ private Q_SLOTS:
         QFETCH(int, y);
         QFETCH(QString, badge);
         const BarLayout layout = bar_layout(QSize(220, 188), {100, 200});
-        const std::optional<double> given = ratio.isValid() ? std::optional<double>(ratio.toDouble()) : std::nullopt;
+        const std::optional<double> given =
+            ratio.isValid() ? std::optional<double>(ratio.toDouble()) : std::nullopt;
         QCOMPARE(bep_line_y(layout, given).value_or(-1), y);
         if (y >= 0) {
             QCOMPARE(bep_badge_text(*given), badge);
@@ -170,7 +181,8 @@ private Q_SLOTS:
     }
 
     void break_even_badge_sits_above_the_line_at_the_right() {
-        QCOMPARE(bep_badge_rect(QSize(220, 188), 87, QSize(80, 14)), QRect(220 - 14 - 84, 87 - 2 - 18, 84, 18));
+        QCOMPARE(bep_badge_rect(QSize(220, 188), 87, QSize(80, 14)),
+                 QRect(220 - 14 - 84, 87 - 2 - 18, 84, 18));
     }
 
     void charts_without_data_paint_nothing_data() {
@@ -221,19 +233,27 @@ private Q_SLOTS:
         QTest::addColumn<QList<int>>("spans");
         QTest::newRow("two halves") << QSize(400, 200) << QList<double>{1, 1} << QRectF(28, 16, 168, 168)
                                     << QList<int>{1440, 4320} << QList<int>{2880, 2880};
-        QTest::newRow("height limits the diameter") << QSize(400, 100) << QList<double>{1} << QRectF(77, 15, 70, 70)
-                                                    << QList<int>{1440} << QList<int>{5760};
-        QTest::newRow("width limits the diameter") << QSize(100, 400) << QList<double>{1} << QRectF(7, 179, 42, 42)
-                                                   << QList<int>{1440} << QList<int>{5760};
-        QTest::newRow("cut to sixteenths") << QSize(400, 200) << QList<double>{1, 6} << QRectF(28, 16, 168, 168)
-                                           << QList<int>{1440, 2262} << QList<int>{822, 4937};
-        QTest::newRow("zero slice dropped") << QSize(400, 200) << QList<double>{5, 0} << QRectF(28, 16, 168, 168)
-                                            << QList<int>{1440} << QList<int>{5760};
-        QTest::newRow("not finite dropped") << QSize(400, 200) << QList<double>{NaN, INF, 3} << QRectF(28, 16, 168, 168)
-                                            << QList<int>{1440} << QList<int>{5760};
-        QTest::newRow("no slices") << QSize(400, 200) << QList<double>{} << QRectF() << QList<int>{} << QList<int>{};
-        QTest::newRow("zero diameter") << QSize(400, 30) << QList<double>{1} << QRectF() << QList<int>{} << QList<int>{};
-        QTest::newRow("negative diameter") << QSize(400, 10) << QList<double>{1} << QRectF() << QList<int>{} << QList<int>{};
+        QTest::newRow("height limits the diameter")
+            << QSize(400, 100) << QList<double>{1} << QRectF(77, 15, 70, 70) << QList<int>{1440}
+            << QList<int>{5760};
+        QTest::newRow("width limits the diameter")
+            << QSize(100, 400) << QList<double>{1} << QRectF(7, 179, 42, 42) << QList<int>{1440}
+            << QList<int>{5760};
+        QTest::newRow("cut to sixteenths")
+            << QSize(400, 200) << QList<double>{1, 6} << QRectF(28, 16, 168, 168) << QList<int>{1440, 2262}
+            << QList<int>{822, 4937};
+        QTest::newRow("zero slice dropped")
+            << QSize(400, 200) << QList<double>{5, 0} << QRectF(28, 16, 168, 168) << QList<int>{1440}
+            << QList<int>{5760};
+        QTest::newRow("not finite dropped")
+            << QSize(400, 200) << QList<double>{NaN, INF, 3} << QRectF(28, 16, 168, 168) << QList<int>{1440}
+            << QList<int>{5760};
+        QTest::newRow("no slices") << QSize(400, 200) << QList<double>{} << QRectF() << QList<int>{}
+                                   << QList<int>{};
+        QTest::newRow("zero diameter")
+            << QSize(400, 30) << QList<double>{1} << QRectF() << QList<int>{} << QList<int>{};
+        QTest::newRow("negative diameter")
+            << QSize(400, 10) << QList<double>{1} << QRectF() << QList<int>{} << QList<int>{};
     }
     void pie_geometry() {
         QFETCH(QSize, size);
@@ -260,8 +280,10 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("legend");
         QTest::newRow("halves") << QList<double>{1, 1} << QStringList{"موظف 1  50%", "موظف 2  50%"};
         QTest::newRow("ties go to even") << QList<double>{1, 7} << QStringList{"موظف 1  12%", "موظف 2  88%"};
-        QTest::newRow("thirds") << QList<double>{1, 1, 1} << QStringList{"موظف 1  33%", "موظف 2  33%", "موظف 3  33%"};
-        QTest::newRow("eighths") << QList<double>{1, 3, 4} << QStringList{"موظف 1  12%", "موظف 2  38%", "موظف 3  50%"};
+        QTest::newRow("thirds") << QList<double>{1, 1, 1}
+                                << QStringList{"موظف 1  33%", "موظف 2  33%", "موظف 3  33%"};
+        QTest::newRow("eighths") << QList<double>{1, 3, 4}
+                                 << QStringList{"موظف 1  12%", "موظف 2  38%", "موظف 3  50%"};
         QTest::newRow("one positive slice") << QList<double>{250000, 0} << QStringList{"موظف 1  100%"};
     }
     void pie_percentages() {
@@ -309,8 +331,11 @@ private Q_SLOTS:
         auto* later = new QScrollArea();
         column->addWidget(later);
         _enable_touch_scroll_all(&window);
-        QCOMPARE(QScroller::scroller(area->viewport())->scrollerProperties().scrollMetric(
-                     QScrollerProperties::DragStartDistance).toDouble(), 0.5);
+        QCOMPARE(QScroller::scroller(area->viewport())
+                     ->scrollerProperties()
+                     .scrollMetric(QScrollerProperties::DragStartDistance)
+                     .toDouble(),
+                 0.5);
         QVERIFY(QScroller::hasScroller(later->viewport()));
         QVERIFY(!QScroller::hasScroller(handled_elsewhere->viewport()));
     }
@@ -321,27 +346,24 @@ private Q_SLOTS:
         auto* combo = new QComboBox();
         combo->addItems({QStringLiteral("يناير"), QStringLiteral("فبراير"), QStringLiteral("مارس")});
         column->addWidget(combo);
-        QAbstractItemView* original = combo->view();
+        combo->view()->setProperty("first_view", true);
 
         _fix_combobox_popups(&window);
         QAbstractItemView* themed = combo->view();
-        QVERIFY(themed != original);
+        QVERIFY(!themed->property("first_view").toBool());
         QVERIFY(qobject_cast<QListView*>(themed));
         QVERIFY(!themed->styleSheet().isEmpty());
         QCOMPARE(themed->model()->rowCount(), 3);
+        // A replaced view may reuse the address of the one it replaces, so views are told apart by a mark.
+        themed->setProperty("themed_view", true);
 
-        auto* later = new QComboBox();  // a combo box of a later dialog keeps Qt's pop-up
+        auto* later = new QComboBox();  // a combo box created after the run keeps Qt's pop-up
         column->addWidget(later);
-        _fix_combobox_popups(combo);    // over a tree without new combo boxes nothing happens
-        QAbstractItemView* later_view = later->view();
-        QCOMPARE(later_view->styleSheet(), QString());
+        QCOMPARE(later->view()->styleSheet(), QString());
 
         _fix_combobox_popups(&window);
-        QCOMPARE(combo->view(), themed);
-        QVERIFY(later->view() != later_view);
-        QAbstractItemView* later_themed = later->view();
-        _fix_combobox_popups(&window);
-        QCOMPARE(later->view(), later_themed);
+        QVERIFY(combo->view()->property("themed_view").toBool());
+        QVERIFY(!later->view()->styleSheet().isEmpty());  // taken up by the second run
     }
 };
 

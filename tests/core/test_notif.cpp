@@ -33,10 +33,14 @@ struct ToastWindow {
     void close() const { QTest::mouseClick(bar->findChild<QPushButton*>("notif_close"), Qt::LeftButton); }
 };
 
-bool running(const QAbstractAnimation* animation) { return animation->state() == QAbstractAnimation::Running; }
+bool running(const QAbstractAnimation* animation) {
+    return animation->state() == QAbstractAnimation::Running;
+}
 
 // Jumps a running animation to its end, which stops it and emits finished().
-void finish(QAbstractAnimation* animation) { animation->setCurrentTime(animation->totalDuration()); }
+void finish(QAbstractAnimation* animation) {
+    animation->setCurrentTime(animation->totalDuration());
+}
 
 }  // namespace
 
@@ -157,13 +161,27 @@ private Q_SLOTS:
         QTest::addColumn<QString>("level");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("symbol");
-        QTest::newRow("info") << "info" << "معلومة" << "i";
-        QTest::newRow("warning") << "warning" << "تنبيه" << "!";
-        QTest::newRow("danger") << "danger" << "تعذّر التنفيذ" << "!";
-        QTest::newRow("success") << "success" << "تم بنجاح" << "✓";
-        QTest::newRow("error") << "error" << "تعذّر التنفيذ" << "!";
-        QTest::newRow("unknown level") << "critical" << "معلومة" << "i";
-        QTest::newRow("no level name") << "" << "معلومة" << "i";
+        QTest::newRow("info") << "info"
+                              << "معلومة"
+                              << "i";
+        QTest::newRow("warning") << "warning"
+                                 << "تنبيه"
+                                 << "!";
+        QTest::newRow("danger") << "danger"
+                                << "تعذّر التنفيذ"
+                                << "!";
+        QTest::newRow("success") << "success"
+                                 << "تم بنجاح"
+                                 << "✓";
+        QTest::newRow("error") << "error"
+                               << "تعذّر التنفيذ"
+                               << "!";
+        QTest::newRow("unknown level") << "critical"
+                                       << "معلومة"
+                                       << "i";
+        QTest::newRow("no level name") << ""
+                                       << "معلومة"
+                                       << "i";
     }
     void levels_show_their_title_and_symbol() {
         QFETCH(QString, level);

@@ -31,7 +31,9 @@ using namespace nuvra;
 
 namespace {
 
-QColor theme(const char* role) { return QColor::fromString(T[QLatin1String(role)]); }
+QColor theme(const char* role) {
+    return QColor::fromString(T[QLatin1String(role)]);
+}
 
 bool near(QColor actual, QColor expected, int tolerance = 3) {
     return std::abs(actual.red() - expected.red()) <= tolerance &&
@@ -40,7 +42,9 @@ bool near(QColor actual, QColor expected, int tolerance = 3) {
            std::abs(actual.alpha() - expected.alpha()) <= tolerance;
 }
 
-QColor pixel(QWidget* widget, QPoint at) { return widget->grab().toImage().pixelColor(at); }
+QColor pixel(QWidget* widget, QPoint at) {
+    return widget->grab().toImage().pixelColor(at);
+}
 
 // Collects Qt's complaints about style sheets it cannot parse.
 QStringList* parse_warnings = nullptr;
@@ -50,7 +54,9 @@ void collect(QtMsgType, const QMessageLogContext&, const QString& message) {
     }
 }
 
-QPropertyAnimation* fade(KPI& tile, const char* name) { return tile.findChild<QPropertyAnimation*>(name); }
+QPropertyAnimation* fade(KPI& tile, const char* name) {
+    return tile.findChild<QPropertyAnimation*>(name);
+}
 
 // Jumps the running fade to its end, which stops it and emits finished().
 void finish_fade(KPI& tile) {
@@ -63,7 +69,9 @@ void finish_fade(KPI& tile) {
     }
 }
 
-bool shows(KPI& tile, const char* face) { return tile.findChild<QWidget*>(face)->isVisible(); }
+bool shows(KPI& tile, const char* face) {
+    return tile.findChild<QWidget*>(face)->isVisible();
+}
 
 }  // namespace
 
@@ -180,7 +188,8 @@ private Q_SLOTS:
         const QImage image = dialog.grab().toImage();
         for (int y = 0; y < image.height(); ++y) {
             for (int x = 0; x < image.width(); ++x) {
-                QVERIFY2(near(image.pixelColor(x, y), theme("surface"), 0), qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+                QVERIFY2(near(image.pixelColor(x, y), theme("surface"), 0),
+                         qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
             }
         }
     }
@@ -297,7 +306,9 @@ private Q_SLOTS:
         QVERIFY(shows(tile, "kpi_back"));
         QCOMPARE(fade(tile, "kpi_fade_in")->state(), QAbstractAnimation::Running);
         finish_fade(tile);
-        QCOMPARE(static_cast<QGraphicsOpacityEffect*>(tile.findChild<QWidget*>("kpi_back")->graphicsEffect())->opacity(), 1.0);
+        QCOMPARE(static_cast<QGraphicsOpacityEffect*>(tile.findChild<QWidget*>("kpi_back")->graphicsEffect())
+                     ->opacity(),
+                 1.0);
         QCOMPARE(tile.findChild<QLabel*>("kpi_explanation")->text(),
                  QStringLiteral("مجموع كل الفواتير المصدرة خلال الفترة المحددة شاملة الخصومات"));
 
@@ -334,15 +345,20 @@ private Q_SLOTS:
         finish_fade(tile);
         QVERIFY(shows(tile, "kpi_front"));
         QVERIFY(!shows(tile, "kpi_back"));
-        QCOMPARE(static_cast<QGraphicsOpacityEffect*>(tile.findChild<QWidget*>("kpi_front")->graphicsEffect())->opacity(), 1.0);
+        QCOMPARE(static_cast<QGraphicsOpacityEffect*>(tile.findChild<QWidget*>("kpi_front")->graphicsEffect())
+                     ->opacity(),
+                 1.0);
     }
 
     void kpi_explanation_is_found_by_exact_title_data() {
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("explanation");
-        QTest::newRow("known") << "نقطة التعادل" << "الحد الأدنى من المبيعات اليومية لتغطية المصاريف الثابتة";
-        QTest::newRow("cash box has none") << "القاصة" << "معلومات إضافية عن هذا المؤشر";
-        QTest::newRow("title with a blank") << "نقطة التعادل " << "معلومات إضافية عن هذا المؤشر";
+        QTest::newRow("known") << "نقطة التعادل"
+                               << "الحد الأدنى من المبيعات اليومية لتغطية المصاريف الثابتة";
+        QTest::newRow("cash box has none") << "القاصة"
+                                           << "معلومات إضافية عن هذا المؤشر";
+        QTest::newRow("title with a blank") << "نقطة التعادل "
+                                            << "معلومات إضافية عن هذا المؤشر";
     }
     void kpi_explanation_is_found_by_exact_title() {
         QFETCH(QString, title);
@@ -363,7 +379,9 @@ private Q_SLOTS:
         QFETCH(QColor, background);
         QWidget page;
         page.setStyleSheet(QStringLiteral(".QWidget { background: #FFFFFF; }"));
-        auto* tile = new KPI(QStringLiteral("هامش الربح"), QStringLiteral("31%"), QString(), QString(), colour, &page);
+        auto* tile =
+            new KPI(QStringLiteral("هامش الربح"), QStringLiteral("31%"), QString(), QString(), colour, &page);
+        tile->setObjectName(QStringLiteral("k_margin"));  // pages name their tiles
         tile->setGeometry(0, 0, 240, 110);
         page.resize(240, 110);
         page.show();
@@ -394,7 +412,8 @@ private Q_SLOTS:
         button.resize(120, 40);
         const QImage image = button.grab().toImage();
         const int middle = image.height() / 2;
-        QVERIFY2(near(image.pixelColor(4, middle), fill, 4), qPrintable(image.pixelColor(4, middle).name(QColor::HexArgb)));
+        QVERIFY2(near(image.pixelColor(4, middle), fill, 4),
+                 qPrintable(image.pixelColor(4, middle).name(QColor::HexArgb)));
         QVERIFY(near(image.pixelColor(0, middle), edge, 4));
         QCOMPARE(button.cursor().shape(), Qt::PointingHandCursor);
 
@@ -437,7 +456,7 @@ private Q_SLOTS:
         const QColor red(255, 0, 0);
         QVERIFY(near(image.pixelColor(10 + 50, 10 + 59), red));  // bottom edge between the corners
         QVERIFY(near(image.pixelColor(10 + 50, 10 + 30), red));
-        QVERIFY(!near(image.pixelColor(10, 10 + 59), red));      // bottom corners cut
+        QVERIFY(!near(image.pixelColor(10, 10 + 59), red));  // bottom corners cut
         QVERIFY(!near(image.pixelColor(10 + 99, 10 + 59), red));
         QCOMPARE(near(image.pixelColor(10, 10), red), top_square);
         QCOMPARE(near(image.pixelColor(10 + 99, 10), red), top_square);

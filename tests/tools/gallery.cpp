@@ -46,19 +46,24 @@ QWidget* tiles_row() {
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(12);
-    auto* sales = new KPI(QStringLiteral("إجمالي المبيعات"), fmt(1250000.0), QStringLiteral("د.ع"), QStringLiteral("💰"), T["green"]);
+    auto* sales = new KPI(QStringLiteral("إجمالي المبيعات"), fmt(1250000.0), QStringLiteral("د.ع"),
+                          QStringLiteral("💰"), T["green"]);
     sales->set_note(QStringLiteral("<b>22</b> يوماً بمبيعات"));
     line->addWidget(sales);
-    line->addWidget(new KPI(QStringLiteral("صافي الأرباح"), fmt(315400.0), QStringLiteral("د.ع"), QStringLiteral("📈"), T["blue"]));
-    line->addWidget(new KPI(QStringLiteral("هامش الربح"), QStringLiteral("31%"), QString(), QStringLiteral("٪"), T["purple"]));
-    line->addWidget(new KPI(QStringLiteral("القاصة"), fmt(87500.0), QStringLiteral("د.ع"), QStringLiteral("📊"), T["orange"]));
+    line->addWidget(new KPI(QStringLiteral("صافي الأرباح"), fmt(315400.0), QStringLiteral("د.ع"),
+                            QStringLiteral("📈"), T["blue"]));
+    line->addWidget(new KPI(QStringLiteral("هامش الربح"), QStringLiteral("31%"), QString(),
+                            QStringLiteral("٪"), T["purple"]));
+    line->addWidget(new KPI(QStringLiteral("القاصة"), fmt(87500.0), QStringLiteral("د.ع"),
+                            QStringLiteral("📊"), T["orange"]));
     return row;
 }
 
 Card* form_card() {
     auto* card = new Card();
     card->layout()->addWidget(new STtl(QStringLiteral("بيانات المتجر")));
-    card->layout()->addWidget(_fr(QStringLiteral("اسم المتجر"), new QLineEdit(QStringLiteral("مقهى الياسمين"))));
+    card->layout()->addWidget(
+        _fr(QStringLiteral("اسم المتجر"), new QLineEdit(QStringLiteral("مقهى الياسمين"))));
     auto* months = new QComboBox();
     for (int month = 1; month <= 12; ++month) {
         months->addItem(MONTHS_AR.value(month));
@@ -77,7 +82,8 @@ Card* form_card() {
     card->layout()->addLayout(checks);
     card->layout()->addWidget(_l(QStringLiteral("نص عادي بخط الجسم: الإيجار والرواتب")));
     card->layout()->addWidget(_l(QStringLiteral("نص ملون: تم الترحيل"), T["green"]));
-    card->layout()->addWidget(_sl(QStringLiteral("تلميح صغير: يُحفظ هذا الإعداد في قاعدة البيانات ويُستعمل عند كل طباعة.")));
+    card->layout()->addWidget(
+        _sl(QStringLiteral("تلميح صغير: يُحفظ هذا الإعداد في قاعدة البيانات ويُستعمل عند كل طباعة.")));
     card->layout()->addWidget(new GDiv());
     auto* buttons = new QHBoxLayout();
     buttons->addWidget(new Btn(QStringLiteral("حفظ"), QStringLiteral("primary")));
@@ -129,15 +135,17 @@ Card* table_card() {
     auto* inside = new QVBoxLayout(clip);
     inside->setContentsMargins(0, 0, 0, 0);
     auto* table = new QTableWidget(4, 3);
-    table->setHorizontalHeaderLabels({QStringLiteral("الصنف"), QStringLiteral("الكمية"), QStringLiteral("السعر")});
+    table->setHorizontalHeaderLabels(
+        {QStringLiteral("الصنف"), QStringLiteral("الكمية"), QStringLiteral("السعر")});
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     table->verticalHeader()->hide();
-    const QStringList names{QStringLiteral("قهوة عربية"), QStringLiteral("شاي بالنعناع"), QStringLiteral("كعكة التمر"),
-                            QStringLiteral("<b>صنف</b>")};
+    const QStringList names{QStringLiteral("قهوة عربية"), QStringLiteral("شاي بالنعناع"),
+                            QStringLiteral("كعكة التمر"), QStringLiteral("<b>صنف</b>")};
     for (int row = 0; row < 4; ++row) {
         table->setItem(row, 0, _ti(names[row], T["text"]));
         table->setItem(row, 1, _ti(row + 1, T["text2"]));
-        table->setItem(row, 2, row == 3 ? _ti(QVariant(), T["text3"]) : _ti(fmt(3500.0 * (row + 1)), T["green"]));
+        table->setItem(row, 2,
+                       row == 3 ? _ti(QVariant(), T["text3"]) : _ti(fmt(3500.0 * (row + 1)), T["green"]));
     }
     inside->addWidget(table);
     clip->setMinimumHeight(190);
@@ -167,7 +175,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     const qsizetype shot = args.indexOf(QStringLiteral("--screenshot"));
-    const QString screenshot = shot >= 0 && shot + 1 < args.size() ? QDir::current().absoluteFilePath(args[shot + 1]) : QString();
+    const QString screenshot =
+        shot >= 0 && shot + 1 < args.size() ? QDir::current().absoluteFilePath(args[shot + 1]) : QString();
     // The style sheet finds the combo arrow in the working folder; the build puts it beside the tools.
     QDir::setCurrent(QCoreApplication::applicationDirPath());
 
@@ -199,14 +208,14 @@ int main(int argc, char** argv) {
 
     notif_bar->show_notif(QStringLiteral("تم حفظ بيانات اليوم بنجاح"), QStringLiteral("success"));
     KPI* flipped = window.findChildren<KPI*>().constLast();  // shows its back
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(20, 20), QPointF(20, 20), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(20, 20), QPointF(20, 20), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(flipped, &press);
     finish_animations(&window);  // the fade-out; the fade-in it starts
     finish_animations(&window);
     auto* bars = window.findChild<BarChart*>(QStringLiteral("gallery_bars"));
-    QMouseEvent hover(QEvent::MouseMove, QPointF(bars->width() / 3.0, 40), QPointF(), Qt::NoButton, Qt::NoButton,
-                      Qt::NoModifier);
+    QMouseEvent hover(QEvent::MouseMove, QPointF(bars->width() / 3.0, 40), QPointF(), Qt::NoButton,
+                      Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(bars, &hover);
 
     if (!screenshot.isEmpty()) {
