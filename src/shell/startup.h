@@ -27,8 +27,6 @@ class DisableToolTips : public QObject {
 
 public:
     using QObject::QObject;
-
-protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
 

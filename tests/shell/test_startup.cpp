@@ -1,0 +1,152 @@
+#include <QApplication>
+#include <QFile>
+#include <QHelpEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "core/config.h"
+#include "core/database.h"
+#include "core/errorlog.h"
+#include "fake_platform.h"
+#include "fixtures.h"
+#include "modal.h"
+#include "shell/first_run_dialog.h"
+#include "shell/login_dialog.h"
+#include "shell/main_window.h"
+#include "shell/startup.h"
+
+using namespace nuvra;
+using namespace nuvra::testing;
+
+namespace {
+
+void type_into(QWidget* dialog, const char* name, const QString& text) {
+    dialog->findChild<QLineEdit*>(QString::fromLatin1(name))->insert(text);
+}
+
+// Closes the main window once it is on screen, ending the event loop.
+void close_main_window_when_shown(bool& seen) {
+    auto* timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, &seen] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* window = qobject_cast<MainWindow*>(widget); window && window->isVisible()) {
+                seen = true;
+                timer->stop();
+                timer->deleteLater();
+                window->close();
+            }
+        }
+    });
+    timer->start(20);
+}
+
+}  // namespace
+
+class TestStartup : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cancelling_the_first_run_leaves_an_empty_database() {
+        TempProgramDir dir;
+        FakePlatform platform;
+        FakeClock clock;
+        QString shown;
+        on_next_modal([&shown](QWidget* modal) {
+            shown = QString::fromLatin1(modal->metaObject()->className());
+            qobject_cast<QDialog*>(modal)->reject();
+        });
+        QCOMPARE(run_program(platform, clock), 0);
+        QCOMPARE(shown, QStringLiteral("nuvra::FirstRunDialog"));
+        QVERIFY(QFile::exists(dir.db_path()));
+        DB db(dir.db_path());
+        QCOMPARE(db.user_count(), 0);
+        QVERIFY(db.table_exists("cash_box"));
+    }
+
+    void set_up_then_sign_in_opens_the_window() {
+        TempProgramDir dir;
+        FakePlatform platform;
+        FakeClock clock;
+        on_next_modal([](QWidget* setup) {
+            type_into(setup, "txt_store", QStringLiteral("مقهى الزاوية"));
+            type_into(setup, "txt_user", QStringLiteral("admin"));
+            type_into(setup, "txt_name", QStringLiteral("أحمد"));
+            type_into(setup, "txt_pin", QStringLiteral("1234 "));
+            type_into(setup, "txt_pwd", QStringLiteral("1234"));
+            for (QPushButton* button : setup->findChildren<QPushButton*>()) {
+                if (button->text() == QStringLiteral("إنشاء الحساب والبدء")) {
+                    button->click();
+                }
+            }
+            // The sign-in follows the set-up.
+            on_next_modal([](QWidget* login) {
+                QCOMPARE(QString::fromLatin1(login->metaObject()->className()), QStringLiteral("nuvra::LoginDialog"));
+                type_into(login, "txt_pwd", QStringLiteral("1234"));
+                QTest::keyClick(login->findChild<QLineEdit*>(QStringLiteral("txt_pwd")), Qt::Key_Return);
+            });
+        });
+        bool window_seen = false;
+        close_main_window_when_shown(window_seen);
+        QCOMPARE(run_program(platform, clock), 0);
+        QVERIFY(window_seen);
+        DB db(dir.db_path());
+        QCOMPARE(db.get("store_name"), std::optional<QString>(QStringLiteral("مقهى الزاوية")));
+        QVERIFY(db.verify_pwd("admin", "1234"));
+    }
+
+    void cancelling_the_sign_in_builds_no_window() {
+        TempProgramDir dir;
+        dir.open_db()->upsert_user("admin", "أحمد", std::nullopt, sha256("1234"));
+        FakePlatform platform;
+        FakeClock clock;
+        QString shown;
+        on_next_modal([&shown](QWidget* modal) {
+            shown = QString::fromLatin1(modal->metaObject()->className());
+            qobject_cast<QDialog*>(modal)->reject();
+        });
+        QCOMPARE(run_program(platform, clock), 0);
+        QCOMPARE(shown, QStringLiteral("nuvra::LoginDialog"));
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            QVERIFY(qobject_cast<MainWindow*>(widget) == nullptr);
+        }
+    }
+
+    void a_damaged_database_is_reported() {
+        TempProgramDir dir;
+        {
+            QFile junk(dir.db_path());
+            QVERIFY(junk.open(QIODevice::WriteOnly));
+            junk.write(QByteArray(4096, 'x'));
+        }
+        QVERIFY(error_log::open(dir.file(ERROR_LOG_FILE)));
+        FakePlatform platform;
+        FakeClock clock;
+        QString message;
+        on_next_modal([&message](QWidget* modal) {
+            message = qobject_cast<QMessageBox*>(modal)->text();
+            qobject_cast<QMessageBox*>(modal)->accept();
+        });
+        QCOMPARE(run_program(platform, clock), 1);
+        error_log::close();
+        QVERIFY(message.contains(QStringLiteral("file is not a database")));
+        QFile log(dir.file(ERROR_LOG_FILE));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(log.readAll()).contains(QStringLiteral("ERROR Database open failed: file is not a database")));
+    }
+
+    void tool_tips_are_never_shown() {
+        DisableToolTips filter;
+        QWidget widget;
+        widget.setToolTip(QStringLiteral("تلميح"));
+        QHelpEvent tip(QEvent::ToolTip, QPoint(1, 1), QPoint(1, 1));
+        QVERIFY(filter.eventFilter(&widget, &tip));
+        QEvent paint(QEvent::Show);
+        QVERIFY(!filter.eventFilter(&widget, &paint));
+    }
+};
+
+QTEST_MAIN(TestStartup)
+#include "test_startup.moc"
