@@ -99,6 +99,23 @@ int database_failure(const std::exception& failure) {
     return 1;
 }
 
+// The last resort for a failure that escaped a handler: it is logged and the program carries on.
+class Application final : public QApplication {
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject* receiver, QEvent* event) override {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::exception& failure) {
+            error_log::error(QStringLiteral("Unhandled failure"), failure);
+        } catch (...) {
+            error_log::error(QStringLiteral("Unhandled failure of an unknown kind"));
+        }
+        return false;
+    }
+};
+
 }  // namespace
 
 bool DisableToolTips::eventFilter(QObject* watched, QEvent* event) {
@@ -167,7 +184,7 @@ int run_app(int argc, char** argv) {
     install_fatal_fault_handler();
     error_log::open(QDir(program_dir()).filePath(ERROR_LOG_FILE));
 
-    QApplication app(argc, argv);
+    Application app(argc, argv);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     app.installEventFilter(new DisableToolTips(&app));
     QApplication::setApplicationName(APP_WORD);
