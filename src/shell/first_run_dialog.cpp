@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/config.h"
 #include "core/database.h"
@@ -61,7 +62,6 @@ QLabel* plain_label(const QString& text, const QString& style, QWidget* parent) 
 
 FirstRunDialog::FirstRunDialog(DB& db, QWidget* parent) : QDialog(parent), db_(db) {
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    setFixedSize(500, 620);
     setLayoutDirection(Qt::RightToLeft);
     setStyleSheet(GSS());
     setWindowTitle(QStringLiteral("إعداد النظام لأول مرة"));
@@ -71,6 +71,10 @@ FirstRunDialog::FirstRunDialog(DB& db, QWidget* parent) : QDialog(parent), db_(d
     column->setSpacing(0);
     column->addWidget(build_header());
     column->addWidget(build_body(), 1);
+
+    // 620 high, unless the fonts at hand are too tall for the fields to fit: then as high as they need.
+    ensurePolished();
+    setFixedSize(500, std::max(620, sizeHint().height()));
 }
 
 QWidget* FirstRunDialog::build_header() {
@@ -86,19 +90,21 @@ QWidget* FirstRunDialog::build_header() {
     close->setFixedSize(32, 32);
     close->setAutoDefault(false);
     close->setCursor(Qt::PointingHandCursor);
-    close->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1; font-size: 18px;"
-                                        " font-weight: 700; border: none; border-radius: 16px; }"
-                                        "QPushButton:hover { background: rgba(239, 68, 68, 0.15); color: %2; }")
-                             .arg(T["text3"], T["red_light"]));
+    close->setStyleSheet(
+        QStringLiteral("QPushButton { background: transparent; color: %1; font-size: 18px;"
+                       " font-weight: 700; border: none; border-radius: 16px; }"
+                       "QPushButton:hover { background: rgba(239, 68, 68, 0.15); color: %2; }")
+            .arg(T["text3"], T["red_light"]));
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* lines = new QVBoxLayout;
     lines->setSpacing(4);
     const QString small = QStringLiteral("font-size: 12pt; color: %1;");
-    for (QLabel* line : {plain_label(QStringLiteral("مرحباً بك في"), small.arg(T["text2"]), header),
-                         plain_label(APP_NAME, QStringLiteral("font-size: 18pt; font-weight: 700; color: %1;").arg(T["gold"]),
-                                     header),
-                         plain_label(QStringLiteral("أنشئ حسابك الأول لتبدأ الآن"), small.arg(T["text3"]), header)}) {
+    for (QLabel* line :
+         {plain_label(QStringLiteral("مرحباً بك في"), small.arg(T["text2"]), header),
+          plain_label(APP_NAME,
+                      QStringLiteral("font-size: 18pt; font-weight: 700; color: %1;").arg(T["gold"]), header),
+          plain_label(QStringLiteral("أنشئ حسابك الأول لتبدأ الآن"), small.arg(T["text3"]), header)}) {
         line->setAlignment(Qt::AlignCenter);
         lines->addWidget(line);
     }
@@ -120,8 +126,8 @@ QWidget* FirstRunDialog::build_body() {
     column->setSpacing(12);
 
     const QString caption_style = QStringLiteral("font-size: 12pt; color: %1;").arg(T["text2"]);
-    const auto add_field = [&](QLineEdit*& field, const char* name, const QString& caption, const QString& placeholder,
-                               bool masked) {
+    const auto add_field = [&](QLineEdit*& field, const char* name, const QString& caption,
+                               const QString& placeholder, bool masked) {
         field = new QLineEdit(body);
         field->setObjectName(QString::fromLatin1(name));
         field->setPlaceholderText(placeholder);
@@ -136,11 +142,14 @@ QWidget* FirstRunDialog::build_body() {
     };
     add_field(txt_store, "txt_store", QStringLiteral(" اسم الشركة / المتجر:"),
               QStringLiteral("مثال: مقهى نوفرا / مكتبة الزرفين"), false);
-    add_field(txt_user, "txt_user", QStringLiteral(" اسم المستخدم (المدير):"), QStringLiteral("مثال: admin"), false);
-    add_field(txt_name, "txt_name", QStringLiteral(" الاسم الظاهر:"), QStringLiteral("مثال: أحمد المدير"), false);
-    add_field(txt_pin, "txt_pin", QStringLiteral(" كلمة المرور:"), QStringLiteral("أدخل كلمة مرور (4 أحرف على الأقل)"),
-              true);
-    add_field(txt_pwd, "txt_pwd", QStringLiteral(" تأكيد كلمة المرور:"), QStringLiteral("أعد كتابة كلمة المرور"), true);
+    add_field(txt_user, "txt_user", QStringLiteral(" اسم المستخدم (المدير):"), QStringLiteral("مثال: admin"),
+              false);
+    add_field(txt_name, "txt_name", QStringLiteral(" الاسم الظاهر:"), QStringLiteral("مثال: أحمد المدير"),
+              false);
+    add_field(txt_pin, "txt_pin", QStringLiteral(" كلمة المرور:"),
+              QStringLiteral("أدخل كلمة مرور (4 أحرف على الأقل)"), true);
+    add_field(txt_pwd, "txt_pwd", QStringLiteral(" تأكيد كلمة المرور:"),
+              QStringLiteral("أعد كتابة كلمة المرور"), true);
 
     lbl_err = plain_label(QString(), QStringLiteral("color: %1; font-size: 11px;").arg(T["red_light"]), body);
     lbl_err->setObjectName(QStringLiteral("lbl_err"));
@@ -158,7 +167,8 @@ QWidget* FirstRunDialog::build_body() {
 }
 
 void FirstRunDialog::_create_account() {
-    const FirstRunForm form{txt_store->text(), txt_user->text(), txt_name->text(), txt_pin->text(), txt_pwd->text()};
+    const FirstRunForm form{txt_store->text(), txt_user->text(), txt_name->text(), txt_pin->text(),
+                            txt_pwd->text()};
     const QString problem = first_run_problem(form);
     if (!problem.isEmpty()) {
         lbl_err->setText(problem);

@@ -147,15 +147,33 @@ void paint_glyph(QPainter& painter, const QRectF& target, Glyph glyph, const QCo
     painter.setPen(QPen(color, PEN_WIDTH, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.setBrush(Qt::NoBrush);
     switch (glyph) {
-        case Glyph::Cart: draw_cart(painter); break;
-        case Glyph::Chart: draw_chart(painter, color); break;
-        case Glyph::Database: draw_database(painter); break;
-        case Glyph::Cube: draw_cube(painter); break;
-        case Glyph::Users: draw_users(painter); break;
-        case Glyph::Document: draw_document(painter); break;
-        case Glyph::Calendar: draw_calendar(painter); break;
-        case Glyph::Brain: draw_brain(painter); break;
-        case Glyph::Lock: draw_lock(painter, color); break;
+        case Glyph::Cart:
+            draw_cart(painter);
+            break;
+        case Glyph::Chart:
+            draw_chart(painter, color);
+            break;
+        case Glyph::Database:
+            draw_database(painter);
+            break;
+        case Glyph::Cube:
+            draw_cube(painter);
+            break;
+        case Glyph::Users:
+            draw_users(painter);
+            break;
+        case Glyph::Document:
+            draw_document(painter);
+            break;
+        case Glyph::Calendar:
+            draw_calendar(painter);
+            break;
+        case Glyph::Brain:
+            draw_brain(painter);
+            break;
+        case Glyph::Lock:
+            draw_lock(painter, color);
+            break;
     }
     painter.restore();
 }

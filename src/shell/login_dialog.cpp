@@ -25,7 +25,8 @@ const QString DEFAULT_LETTER = QStringLiteral("ن");
 const QColor GLYPH_GREEN(0x05, 0x96, 0x69);
 
 QString setting(Connection& connection, const char* key) {
-    return connection.scalar(QStringLiteral("SELECT value FROM settings WHERE key = ?"), {QString::fromLatin1(key)})
+    return connection
+        .scalar(QStringLiteral("SELECT value FROM settings WHERE key = ?"), {QString::fromLatin1(key)})
         .toString();
 }
 
@@ -42,8 +43,8 @@ QString dialog_style() {
                "#hdr_logo { background: transparent; border: none; color: #059669; font-size: 40pt;"
                " font-weight: 700; }"
                "#lbl_brand { background: transparent; color: white; font-size: 30pt; font-weight: 700; }"
-               "#glass_card { background: rgba(255, 255, 255, 0.10); border: 1px solid rgba(255, 255, 255, 0.20);"
-               " border-radius: 22px; }"
+               "#glass_card { background: rgba(255, 255, 255, 0.10);"
+               " border: 1px solid rgba(255, 255, 255, 0.20); border-radius: 22px; }"
                "#user_frame, #pwd_frame { background: rgba(255, 255, 255, 0.92);"
                " border: 1px solid rgba(255, 255, 255, 0.60); border-radius: 14px; }"
                "#icon_tile { background: rgba(5, 150, 105, 0.08); border: none; border-radius: 10px; }"
@@ -57,7 +58,8 @@ QString dialog_style() {
                " color: #1E3A5F; font-size: 14px; font-weight: 700; }"
                "QComboBox#cmb_user::drop-down { width: 0px; border: none; }"
                "QComboBox#cmb_user::down-arrow { image: none; width: 0px; height: 0px; }"
-               "QComboBox#cmb_user QAbstractItemView { background: white; border: 1px solid #C8EDDF; outline: none; }"
+               "QComboBox#cmb_user QAbstractItemView { background: white; border: 1px solid #C8EDDF;"
+               " outline: none; }"
                "QComboBox#cmb_user QAbstractItemView::item { min-height: 36px; }"
                "QComboBox#cmb_user QAbstractItemView::item:hover { background: #F0FAF6; }"
                "QComboBox#cmb_user QAbstractItemView::item:selected { background: #E6F7F2; color: #047857; }"
@@ -76,8 +78,8 @@ QString dialog_style() {
                " border-top: 1px solid rgba(255, 255, 255, 0.08); }"
                "#lbl_footer { background: transparent; color: rgba(255, 255, 255, 0.60); font-size: 11px;"
                " font-weight: 600; }"
-               "QPushButton#btn_close { background: transparent; border: none; color: rgba(255, 255, 255, 0.50);"
-               " font-size: 20px; font-weight: 700; }"
+               "QPushButton#btn_close { background: transparent; border: none;"
+               " color: rgba(255, 255, 255, 0.50); font-size: 20px; font-weight: 700; }"
                "QPushButton#btn_close:hover { color: white; }")
         .arg(families.join(QStringLiteral(", ")));
 }
@@ -116,7 +118,8 @@ Brand read_brand(const QString& db_path) {
 std::vector<UserEntry> read_users(const QString& db_path) {
     Connection connection(db_path, Connection::Mode::ReadOnly);
     std::vector<UserEntry> users;
-    for (const Row& row : connection.query(QStringLiteral("SELECT username, display_name FROM users ORDER BY id"))) {
+    for (const Row& row :
+         connection.query(QStringLiteral("SELECT username, display_name FROM users ORDER BY id"))) {
         users.push_back({row.text(QStringLiteral("display_name")), row.text(QStringLiteral("username"))});
     }
     return users;
@@ -133,8 +136,9 @@ LoginLogo login_logo(const QString& logo_path, const QString& icon_path, const Q
     if (!icon_path.isEmpty() && QFileInfo::exists(icon_path)) {
         const QImage icon = read_picture(icon_path);
         if (!icon.isNull()) {
-            return {icon.scaled(LOGIN_LOGO_SIDE, LOGIN_LOGO_SIDE, Qt::KeepAspectRatio, Qt::SmoothTransformation),
-                    QString()};
+            return {
+                icon.scaled(LOGIN_LOGO_SIDE, LOGIN_LOGO_SIDE, Qt::KeepAspectRatio, Qt::SmoothTransformation),
+                QString()};
         }
     }
     return {QImage(), brand_name.isEmpty() ? DEFAULT_LETTER : brand_name.left(1)};
@@ -149,8 +153,8 @@ SignInResult check_sign_in(const QString& db_path, const QString& username, cons
     std::optional<Row> row;
     try {
         Connection connection(db_path, Connection::Mode::ReadOnly);
-        row = connection.query_one(QStringLiteral("SELECT password_hash, pin_hash FROM users WHERE username = ?"),
-                                   {username});
+        row = connection.query_one(
+            QStringLiteral("SELECT password_hash, pin_hash FROM users WHERE username = ?"), {username});
     } catch (const DbError& failure) {
         return {Outcome::Failed, QStringLiteral("خطأ: ") + failure.message().left(60)};
     } catch (const std::exception& failure) {
@@ -159,7 +163,8 @@ SignInResult check_sign_in(const QString& db_path, const QString& username, cons
     const QString digest = sha256(password);
     if (row) {
         const QString pin_hash = row->text(QStringLiteral("pin_hash"));
-        if (row->text(QStringLiteral("password_hash")) == digest || (!pin_hash.isEmpty() && pin_hash == digest)) {
+        if (row->text(QStringLiteral("password_hash")) == digest ||
+            (!pin_hash.isEmpty() && pin_hash == digest)) {
             return {Outcome::SignedIn, QString()};
         }
     }
@@ -188,6 +193,8 @@ LoginDialog::LoginDialog(const QString& db_path, QWidget* parent) : QDialog(pare
     background_ = QImage(QDir(program_dir()).filePath(QStringLiteral("login_bg.png")));
     _build();
     _fix_combobox_popups(this);
+    // Shown before exec() runs, so the modality must be set first for it to take effect.
+    setWindowModality(Qt::ApplicationModal);
     showMaximized();
 }
 
@@ -219,6 +226,7 @@ void LoginDialog::_build() {
     // Enter must not pick the first entry of the same name.
     cmb_user->setInsertPolicy(QComboBox::NoInsert);
     cmb_user->lineEdit()->setReadOnly(true);
+    cmb_user->lineEdit()->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
     cmb_user->lineEdit()->setCursor(Qt::PointingHandCursor);
     cmb_user->lineEdit()->installEventFilter(this);
     QPushButton* switch_user = side_button(QStringLiteral("تبديل"), "btn_switch", nullptr);
@@ -300,7 +308,8 @@ QWidget* LoginDialog::build_footer() {
     footer->setFixedHeight(40);
     auto* row = new QHBoxLayout(footer);
     row->setContentsMargins(16, 0, 16, 0);
-    row->addWidget(plain_label(QStringLiteral("●  %1 | v%2").arg(APP_NAME, APP_VERSION), "lbl_footer", footer));
+    row->addWidget(
+        plain_label(QStringLiteral("●  %1 | v%2").arg(APP_NAME, APP_VERSION), "lbl_footer", footer));
     row->addStretch(1);
     QPushButton* close = side_button(QStringLiteral("×"), "btn_close", footer);
     close->setFixedSize(28, 28);
@@ -393,7 +402,8 @@ void LoginDialog::paintEvent(QPaintEvent* /*event*/) {
         return;
     }
     if (scaled_background_.size() != size()) {
-        const QImage cover = background_.scaled(size(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+        const QImage cover =
+            background_.scaled(size(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
         scaled_background_ =
             cover.copy((cover.width() - width()) / 2, (cover.height() - height()) / 2, width(), height());
     }

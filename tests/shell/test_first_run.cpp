@@ -38,8 +38,10 @@ QString error_line(QDialog& dialog) {
 }
 
 void type_form(QDialog& dialog, const Form& form) {
-    const std::pair<const char*, QString> values[] = {{"txt_store", form.store},   {"txt_user", form.user},
-                                                      {"txt_name", form.name},     {"txt_pin", form.password},
+    const std::pair<const char*, QString> values[] = {{"txt_store", form.store},
+                                                      {"txt_user", form.user},
+                                                      {"txt_name", form.name},
+                                                      {"txt_pin", form.password},
                                                       {"txt_pwd", form.confirmation}};
     for (const auto& [name, text] : values) {
         field(dialog, name)->setText(text);
@@ -59,19 +61,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("confirmation");
         QTest::addColumn<QString>("message");
-        const QString ok_store = Form().store;
-        const QString ok_name = Form().name;
-        QTest::newRow("everything empty") << "" << "" << "" << "" << "" << "أدخل اسم الشركة / المتجر";
-        QTest::newRow("shop name of blanks") << "   " << "admin" << ok_name << "1234" << "1234"
-                                             << "أدخل اسم الشركة / المتجر";
-        QTest::newRow("no user name") << ok_store << " " << ok_name << "1234" << "1234" << "أدخل اسم المستخدم";
-        QTest::newRow("no display name") << ok_store << "admin" << "" << "1234" << "1234" << "أدخل الاسم الظاهر";
-        QTest::newRow("password of four blanks") << ok_store << "admin" << ok_name << "    " << "    "
-                                                 << "كلمة المرور يجب أن تكون 4 أحرف على الأقل";
-        QTest::newRow("three characters") << ok_store << "admin" << ok_name << " 123 " << " 123 "
-                                          << "كلمة المرور يجب أن تكون 4 أحرف على الأقل";
-        QTest::newRow("confirmation differs") << ok_store << "admin" << ok_name << "1234" << "1235"
-                                              << "كلمتا المرور غير متطابقتين ";
+        const auto row = [](const char* name, const Form& form, const char* message) {
+            QTest::newRow(name) << form.store << form.user << form.name << form.password << form.confirmation
+                                << QString::fromUtf8(message);
+        };
+        const QString store = Form().store;
+        const QString name = Form().name;
+        row("everything empty", {"", "", "", "", ""}, "أدخل اسم الشركة / المتجر");
+        row("shop name of blanks", {"   ", "admin", name, "1234", "1234"}, "أدخل اسم الشركة / المتجر");
+        row("no user name", {store, " ", name, "1234", "1234"}, "أدخل اسم المستخدم");
+        row("no display name", {store, "admin", "", "1234", "1234"}, "أدخل الاسم الظاهر");
+        row("password of four blanks", {store, "admin", name, "    ", "    "},
+            "كلمة المرور يجب أن تكون 4 أحرف على الأقل");
+        row("three characters", {store, "admin", name, " 123 ", " 123 "},
+            "كلمة المرور يجب أن تكون 4 أحرف على الأقل");
+        row("confirmation differs", {store, "admin", name, "1234", "1235"}, "كلمتا المرور غير متطابقتين ");
     }
 
     void checks_stop_at_the_first_problem() {
@@ -170,8 +174,9 @@ private Q_SLOTS:
     void failed_write_shows_the_error_and_a_retry_succeeds() {
         TempProgramDir dir;
         auto db = dir.open_db();
-        db->exec("CREATE TRIGGER refuse_costs BEFORE INSERT ON fixed_costs "
-                 "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
+        db->exec(
+            "CREATE TRIGGER refuse_costs BEFORE INSERT ON fixed_costs "
+            "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
         FirstRunDialog dialog(*db);
         dialog.show();
         type_form(dialog, Form());

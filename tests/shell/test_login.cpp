@@ -20,8 +20,8 @@ namespace {
 
 const QString WRONG = QStringLiteral("كلمة المرور غير صحيحة ");
 
-void add_user(const TempProgramDir& dir, const QString& login, const QString& display, const QString& password,
-              const std::optional<QString>& pin_hash = std::nullopt) {
+void add_user(const TempProgramDir& dir, const QString& login, const QString& display,
+              const QString& password, const std::optional<QString>& pin_hash = std::nullopt) {
     auto db = dir.open_db();
     db->upsert_user(login, display, pin_hash, sha256(password), QStringLiteral("admin"));
 }
@@ -87,13 +87,18 @@ private Q_SLOTS:
         QTest::addColumn<bool>("signed_in");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("left_in_field");
-        QTest::newRow("right password") << "1234" << "" << true << "" << "1234";
-        QTest::newRow("blanks around it") << "  1234 " << "" << true << "" << "  1234 ";
-        QTest::newRow("wrong password") << "4321" << "" << false << WRONG << "";
-        QTest::newRow("blanks only") << "   " << "" << false << "أدخل كلمة المرور" << "   ";
-        QTest::newRow("stored PIN") << "9999" << "9999" << true << "" << "9999";
-        QTest::newRow("password beside a PIN") << "1234" << "9999" << true << "" << "1234";
-        QTest::newRow("neither") << "5555" << "9999" << false << WRONG << "";
+        const auto row = [](const char* name, const char* typed, const char* pin, bool signed_in,
+                            const QString& shown, const char* left_in_field) {
+            QTest::newRow(name) << QString::fromUtf8(typed) << QString::fromUtf8(pin) << signed_in << shown
+                                << QString::fromUtf8(left_in_field);
+        };
+        row("right password", "1234", "", true, "", "1234");
+        row("blanks around it", "  1234 ", "", true, "", "  1234 ");
+        row("wrong password", "4321", "", false, WRONG, "");
+        row("blanks only", "   ", "", false, QStringLiteral("أدخل كلمة المرور"), "   ");
+        row("stored PIN", "9999", "9999", true, "", "9999");
+        row("password beside a PIN", "1234", "9999", true, "", "1234");
+        row("neither", "5555", "9999", false, WRONG, "");
     }
 
     void password_check() {
@@ -161,12 +166,14 @@ private Q_SLOTS:
 
     void database_error_shows_sixty_characters() {
         TempProgramDir dir;
-        const QString function = QStringLiteral("a_function_whose_name_is_long_enough_to_be_cut_off_in_the_message");
-        make_database(dir.db_path(),
-                      {QStringLiteral("CREATE TABLE settings(key TEXT PRIMARY KEY, value TEXT)"),
-                       QStringLiteral("CREATE VIEW users AS SELECT 1 AS id, 'admin' AS username, 'x' AS display_name, "
-                                      "%1() AS password_hash, NULL AS pin_hash")
-                           .arg(function)});
+        const QString function =
+            QStringLiteral("a_function_whose_name_is_long_enough_to_be_cut_off_in_the_message");
+        make_database(
+            dir.db_path(),
+            {QStringLiteral("CREATE TABLE settings(key TEXT PRIMARY KEY, value TEXT)"),
+             QStringLiteral("CREATE VIEW users AS SELECT 1 AS id, 'admin' AS username, 'x' AS display_name, "
+                            "%1() AS password_hash, NULL AS pin_hash")
+                 .arg(function)});
         LoginDialog dialog(dir.db_path());
 
         type_password(dialog, QStringLiteral("1234"));
@@ -182,6 +189,8 @@ private Q_SLOTS:
         LoginDialog dialog(dir.db_path());
         QCOMPARE(child<QLabel>(dialog, "lbl_brand")->text(), APP_NAME);
         QCOMPARE(child<QComboBox>(dialog, "cmb_user")->count(), 0);
+        QVERIFY(child<QWidget>(dialog, "user_frame")->isVisible());
+        QVERIFY(!child<QLabel>(dialog, "lbl_welcome")->isVisible());
 
         type_password(dialog, QStringLiteral("1234"));
         QTest::keyClick(password_field(dialog), Qt::Key_Return);
@@ -195,10 +204,14 @@ private Q_SLOTS:
         QTest::addColumn<bool>("with_logo");
         QTest::addColumn<QString>("brand");
         QTest::addColumn<QString>("letter");
-        QTest::newRow("shop name") << " مقهى الزهور " << false << "مقهى الزهور" << "م";
-        QTest::newRow("blank shop name") << "   " << false << "" << "ن";
-        QTest::newRow("no shop name") << "" << false << APP_NAME << APP_NAME.left(1);
-        QTest::newRow("logo picture") << "مقهى" << true << "مقهى" << "";
+        const auto row = [](const char* name, const char* store, bool with_logo, const QString& brand,
+                            const QString& letter) {
+            QTest::newRow(name) << QString::fromUtf8(store) << with_logo << brand << letter;
+        };
+        row("shop name", " مقهى الزهور ", false, QStringLiteral("مقهى الزهور"), QStringLiteral("م"));
+        row("blank shop name", "   ", false, QString(), QStringLiteral("ن"));
+        row("no shop name", "", false, APP_NAME, APP_NAME.left(1));
+        row("logo picture", "مقهى", true, QStringLiteral("مقهى"), QString());
     }
 
     void brand_and_logo_come_from_the_settings() {
@@ -224,7 +237,7 @@ private Q_SLOTS:
         QCOMPARE(brand_line->textFormat(), Qt::PlainText);
         auto* logo = child<QLabel>(dialog, "hdr_logo");
         QCOMPARE(logo->text(), letter);
-        QCOMPARE(logo->pixmap().size(), with_logo ? QSize(96, 96) : QSize());
+        QCOMPARE(logo->pixmap().size(), with_logo ? QSize(96, 96) : QSize(0, 0));
         QCOMPARE(child<QLabel>(dialog, "lbl_welcome")->textFormat(), Qt::PlainText);
     }
 
@@ -234,13 +247,19 @@ private Q_SLOTS:
         QTest::addColumn<QString>("brand");
         QTest::addColumn<QSize>("picture");
         QTest::addColumn<QString>("letter");
-        QTest::newRow("logo picture") << "picture" << "picture" << "مقهى" << QSize(96, 96) << "";
-        QTest::newRow("logo not a picture") << "not a picture" << "picture" << "مقهى" << QSize() << "ن";
-        QTest::newRow("deleted logo, icon") << "deleted" << "picture" << "مقهى" << QSize(96, 48) << "";
-        QTest::newRow("no logo, icon") << "none" << "picture" << "مقهى" << QSize(96, 48) << "";
-        QTest::newRow("icon not a picture") << "none" << "not a picture" << "مقهى" << QSize() << "م";
-        QTest::newRow("letter") << "none" << "none" << "مقهى" << QSize() << "م";
-        QTest::newRow("empty brand") << "deleted" << "none" << "" << QSize() << "ن";
+        const auto row = [](const char* name, const char* logo, const char* icon, const char* brand,
+                            QSize picture, const char* letter) {
+            QTest::newRow(name) << QString::fromUtf8(logo) << QString::fromUtf8(icon)
+                                << QString::fromUtf8(brand) << picture << QString::fromUtf8(letter);
+        };
+        const QSize none(0, 0);
+        row("logo picture", "picture", "picture", "مقهى", QSize(96, 96), "");
+        row("logo not a picture", "not a picture", "picture", "مقهى", none, "ن");
+        row("deleted logo, icon", "deleted", "picture", "مقهى", QSize(96, 48), "");
+        row("no logo, icon", "none", "picture", "مقهى", QSize(96, 48), "");
+        row("icon not a picture", "none", "not a picture", "مقهى", none, "م");
+        row("letter", "none", "none", "مقهى", none, "م");
+        row("empty brand", "deleted", "none", "", none, "ن");
     }
 
     void logo_rules() {

@@ -67,7 +67,8 @@ class TestPainters : public QObject {
 private Q_SLOTS:
     void glyph_is_drawn_to_the_scale_of_its_size_data() {
         QTest::addColumn<QString>("kind");
-        for (const char* kind : {"cart", "chart", "database", "cube", "users", "document", "calendar", "brain"}) {
+        for (const char* kind :
+             {"cart", "chart", "database", "cube", "users", "document", "calendar", "brain"}) {
             QTest::newRow(kind) << QString::fromLatin1(kind);
         }
     }
@@ -139,9 +140,10 @@ private Q_SLOTS:
             }
         }
         // Nothing beyond the six columns and above the first row.
-        for (const QPoint outside : {QPoint(first_x - 12, first_y), QPoint(first_x + 72, first_y),
-                                     QPoint(first_x, first_y - 12)}) {
-            QVERIFY(std::abs(redness(outside.x() + 1, outside.y() + 1) - redness(outside.x() + 5, outside.y() + 5)) < 6);
+        for (const QPoint outside :
+             {QPoint(first_x - 12, first_y), QPoint(first_x + 72, first_y), QPoint(first_x, first_y - 12)}) {
+            QVERIFY(std::abs(redness(outside.x() + 1, outside.y() + 1) -
+                             redness(outside.x() + 5, outside.y() + 5)) < 6);
         }
     }
 
