@@ -125,10 +125,9 @@ QString fmt(const char* text, int decimals) {
     return fmt(QString::fromUtf8(text), decimals);
 }
 
-QString fmt(const QVariant& value, int decimals) {
+bool holds_integer(const QVariant& value) {
     switch (value.typeId()) {
-        case QMetaType::Double:
-        case QMetaType::Float:
+        case QMetaType::Bool:
         case QMetaType::Int:
         case QMetaType::UInt:
         case QMetaType::LongLong:
@@ -137,12 +136,24 @@ QString fmt(const QVariant& value, int decimals) {
         case QMetaType::ULong:
         case QMetaType::Short:
         case QMetaType::UShort:
-            return fmt(value.toDouble(), decimals);
-        case QMetaType::QString:
-            return fmt(value.toString(), decimals);
+            return true;
         default:
-            return NO_NUMBER;
+            return false;
     }
+}
+
+bool holds_real(const QVariant& value) {
+    return value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float;
+}
+
+QString fmt(const QVariant& value, int decimals) {
+    if ((holds_integer(value) && value.typeId() != QMetaType::Bool) || holds_real(value)) {
+        return fmt(value.toDouble(), decimals);
+    }
+    if (value.typeId() == QMetaType::QString) {
+        return fmt(value.toString(), decimals);
+    }
+    return NO_NUMBER;
 }
 
 QString real_text(double value) {

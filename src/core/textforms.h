@@ -30,6 +30,10 @@ QString fmt(const QVariant& value, int decimals = 0);
 // Throws std::invalid_argument for a value that is not finite.
 QString real_text(double value);
 
+// Whether a variant holds an integer or a real number (not a text that looks like one).
+bool holds_integer(const QVariant& value);
+bool holds_real(const QVariant& value);
+
 // Escapes &, <, >, " and ' for HTML text and attribute values.
 QString html_escape(const QString& text);
 

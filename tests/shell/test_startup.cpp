@@ -27,6 +27,14 @@ void type_into(QWidget* dialog, const char* name, const QString& text) {
     dialog->findChild<QLineEdit*>(QString::fromLatin1(name))->insert(text);
 }
 
+// Rejects the next modal dialog, keeping its class name in `shown`.
+void reject_next_dialog(QString& shown) {
+    on_next_modal([&shown](QWidget* modal) {
+        shown = QString::fromLatin1(modal->metaObject()->className());
+        qobject_cast<QDialog*>(modal)->reject();
+    });
+}
+
 // Closes the main window once it is on screen, ending the event loop.
 void close_main_window_when_shown(bool& seen) {
     auto* timer = new QTimer(qApp);
@@ -54,10 +62,7 @@ private Q_SLOTS:
         FakePlatform platform;
         FakeClock clock;
         QString shown;
-        on_next_modal([&shown](QWidget* modal) {
-            shown = QString::fromLatin1(modal->metaObject()->className());
-            qobject_cast<QDialog*>(modal)->reject();
-        });
+        reject_next_dialog(shown);
         QCOMPARE(run_program(platform, clock), 0);
         QCOMPARE(shown, QStringLiteral("nuvra::FirstRunDialog"));
         QVERIFY(QFile::exists(dir.db_path()));
@@ -103,10 +108,7 @@ private Q_SLOTS:
         FakePlatform platform;
         FakeClock clock;
         QString shown;
-        on_next_modal([&shown](QWidget* modal) {
-            shown = QString::fromLatin1(modal->metaObject()->className());
-            qobject_cast<QDialog*>(modal)->reject();
-        });
+        reject_next_dialog(shown);
         QCOMPARE(run_program(platform, clock), 0);
         QCOMPARE(shown, QStringLiteral("nuvra::LoginDialog"));
         for (QWidget* widget : QApplication::topLevelWidgets()) {
