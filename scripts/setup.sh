@@ -9,7 +9,7 @@ PACKAGES=(
     qt6-qpa-plugins libqt6svg6
     libgl-dev
     libsqlite3-dev libxlsxwriter-dev libcups2-dev libwebp-dev libsodium-dev
-    fonts-noto-core fonts-dejavu-core
+    fonts-noto-core fonts-noto-color-emoji fonts-dejavu-core
     xvfb xauth
 )
 

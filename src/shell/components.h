@@ -7,8 +7,13 @@
 #include <vector>
 
 #include "core/cart.h"
+#include "core/textforms.h"
 #include "shell/shell.h"
 
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
 class QWidget;
 
 namespace nuvra {
@@ -107,6 +112,69 @@ public:
     virtual void _refresh_launch_identity() = 0;
 };
 
+// The settings page's widgets that the handlers of its buttons read and write.
+struct SettingsWidgets {
+    QLabel* lbl_logo_prev = nullptr;
+    QLineEdit* txt_sname = nullptr;
+    QLineEdit* txt_sphone = nullptr;
+    QLabel* lbl_marg_cur = nullptr;
+    QLineEdit* txt_calc_sales = nullptr;
+    QLineEdit* txt_calc_inv_open = nullptr;
+    QLineEdit* txt_calc_purch = nullptr;
+    QLineEdit* txt_calc_inv_close = nullptr;
+    QFrame* lbl_calc_result = nullptr;  // the result box holding lbl_calc_val
+    QLabel* lbl_calc_val = nullptr;
+    QCheckBox* chk_ai = nullptr;
+    QCheckBox* chk_aidata = nullptr;
+    QLineEdit* txt_aikey = nullptr;
+    QLineEdit* txt_groqkey = nullptr;
+    QLineEdit* txt_openaikey = nullptr;
+    QFrame* ai_warn = nullptr;
+};
+
+// The current margin factor as the settings page shows it: "0.6880 (68.8%)".
+inline QString margin_label_text(double factor) {
+    return fmt(factor, 4) + QStringLiteral(" (") + fmt(factor * 100, 1) + QStringLiteral("%)");
+}
+
+// The margin factor calculator of the settings page's finance card.
+class MarginCalcComponent {
+public:
+    virtual ~MarginCalcComponent() = default;
+    virtual void _autofill_margin_calc() = 0;
+    virtual void _calc_margin() = 0;
+    virtual void _save_margin() = 0;
+    virtual void _manual_margin() = 0;
+};
+
+// Stores the advisor card of the settings page.
+class AdvisorSettingsComponent {
+public:
+    virtual ~AdvisorSettingsComponent() = default;
+    virtual void _save_ai() = 0;
+};
+
+class LedgerExportComponent {
+public:
+    virtual ~LedgerExportComponent() = default;
+    virtual void _export_csv() = 0;
+    virtual void _export_excel() = 0;
+};
+
+class PrinterSettingsComponent {
+public:
+    virtual ~PrinterSettingsComponent() = default;
+    // Checks the printer permission itself before it opens.
+    virtual void _open_printer_settings() = 0;
+};
+
+class UsersRolesComponent {
+public:
+    virtual ~UsersRolesComponent() = default;
+    // Checks the users_roles permission, then runs the users-and-roles dialog modally.
+    virtual void _open_users_roles_dialog() = 0;
+};
+
 struct Registry {
     CashierComponent* cashier = nullptr;
     RefreshComponent* refresh = nullptr;
@@ -119,6 +187,12 @@ struct Registry {
     AdvisorComponent* advisor = nullptr;
     ReportsComponent* reports = nullptr;
     IdentityListener* launch = nullptr;
+    SettingsWidgets* settings = nullptr;
+    MarginCalcComponent* margin_calc = nullptr;
+    AdvisorSettingsComponent* advisor_settings = nullptr;
+    LedgerExportComponent* ledger_export = nullptr;
+    PrinterSettingsComponent* printer_settings = nullptr;
+    UsersRolesComponent* users_roles = nullptr;
 };
 
 // A page builder for one stack slot, and a builder of a controller without a page. Each registers

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+namespace nuvra {
+
+class Shell;
+struct SettingsWidgets;
+
+// The shop's name, phone and logo, kept from the settings page's store card.
+class StoreIdentity {
+public:
+    StoreIdentity(Shell& shell, SettingsWidgets& widgets);
+
+    // Stores the trimmed name and phone and refreshes the screens that show them.
+    void _save_store();
+    // Lets the user choose the logo file and stores its path as chosen.
+    void _upload_logo();
+
+    // The file-open dialog for the logo; an empty path means the user cancelled.
+    std::function<QString()> choose_logo_file;
+
+private:
+    void refresh_launch_identity();
+
+    Shell& shell_;
+    SettingsWidgets& widgets_;
+};
+
+}  // namespace nuvra

@@ -1,0 +1,350 @@
+#include <QCheckBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+
+#include "admin_fixture.h"
+#include "core/database.h"
+#include "core/settings_keys.h"
+#include "shell/launch_screen.h"
+#include "shell/store_identity.h"
+
+using namespace nuvra;
+using namespace nuvra::testing;
+
+namespace {
+
+class FakeMarginCalc : public MarginCalcComponent {
+public:
+    void _autofill_margin_calc() override { calls << QStringLiteral("autofill"); }
+    void _calc_margin() override { throw DbError(QStringLiteral("database is locked")); }
+    void _save_margin() override { calls << QStringLiteral("save"); }
+    void _manual_margin() override { calls << QStringLiteral("manual"); }
+    QStringList calls;
+};
+
+}  // namespace
+
+class TestSettingsPage : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TempProgramDir> dir;
+    std::unique_ptr<FakePlatform> platform;
+    std::unique_ptr<FakeClock> clock;
+
+    std::unique_ptr<MainWindow> open(const QString& user = QStringLiteral("owner")) {
+        return open_window(*dir, *platform, *clock, user);
+    }
+    void store(const char* key, const QString& value) {
+        DB db(dir->db_path());
+        db.set(QString::fromUtf8(key), value);
+    }
+    QString stored(const char* key) {
+        return DB(dir->db_path()).get(QString::fromUtf8(key), QStringLiteral("<none>"));
+    }
+    QString write_picture(const QString& name) {
+        QImage picture(120, 60, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        const QString path = dir->file(name);
+        picture.save(path);
+        return path;
+    }
+    QString write_text_file(const QString& name) {
+        const QString path = dir->file(name);
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write("not a picture");
+        return path;
+    }
+
+private Q_SLOTS:
+    void init() {
+        dir = std::make_unique<TempProgramDir>();
+        platform = std::make_unique<FakePlatform>();
+        clock = std::make_unique<FakeClock>();
+        auto db = dir->open_db();
+        db->upsert_user("owner", "المالك", std::nullopt, sha256("1234"), "admin");
+    }
+    void cleanup() { dir.reset(); }
+
+    void a_fresh_database() {
+        auto window = open();
+        SettingsPage* page = settings_page(*window);
+        QVERIFY(page != nullptr);
+        SettingsWidgets& w = page->widgets();
+        QCOMPARE(window->registry().settings, &w);
+        for (const char* name : {"lbl_logo_prev", "txt_sname", "txt_sphone", "lbl_marg_cur", "txt_calc_sales",
+                                 "txt_calc_inv_open", "txt_calc_purch", "txt_calc_inv_close",
+                                 "lbl_calc_result", "lbl_calc_val", "chk_ai", "chk_aidata", "txt_aikey",
+                                 "txt_groqkey", "txt_openaikey", "ai_warn", "_settings_section_stack"}) {
+            QVERIFY2(page->findChild<QWidget*>(QString::fromLatin1(name)) != nullptr, name);
+        }
+        QCOMPARE(w.lbl_logo_prev->text(), QStringLiteral("ن"));
+        QCOMPARE(w.lbl_logo_prev, page->findChild<QLabel*>(QStringLiteral("lbl_logo_prev")));
+        QCOMPARE(w.txt_sname->text(), QString());
+        QCOMPARE(w.lbl_marg_cur->text(), QStringLiteral("0.0000 (0.0%)"));
+        QCOMPARE(w.txt_calc_inv_close->text(), QStringLiteral("0"));
+        QCOMPARE(w.txt_calc_sales->text(), QString());
+        QCOMPARE(w.lbl_calc_val->text(), QStringLiteral("أدخل الأرقام ثم اضغط احتساب"));
+        QVERIFY(!w.chk_ai->isChecked());
+        QVERIFY(w.ai_warn->isHidden());
+        QCOMPARE(w.txt_aikey->echoMode(), QLineEdit::Password);
+
+        QWidget* backups = page->findChild<QWidget*>(QStringLiteral("backup_info_box"));
+        QStringList shown;
+        for (QLabel* label : backups->findChildren<QLabel*>()) {
+            shown << label->text();
+        }
+        QVERIFY2(shown.contains(QStringLiteral("لا توجد نسخ بعد")), qPrintable(shown.join('|')));
+        QVERIFY2(shown.contains(QStringLiteral("0/7")), qPrintable(shown.join('|')));
+
+        QCOMPARE(page->_settings_section_stack->currentIndex(), 0);
+        QCOMPARE(window->stack()->widget(P_ABOUT)->objectName(), QStringLiteral("about_placeholder"));
+        window->_nav(P_ABOUT);
+        QCOMPARE(window->stack()->currentIndex(), int(P_SETTINGS));
+    }
+
+    void values_read_at_build_data() {
+        QTest::addColumn<QString>("margin");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("nothing stored") << QString() << "0.0000 (0.0%)";
+        QTest::newRow("default estimate") << "0.688"
+                                          << "0.6880 (68.8%)";
+        QTest::newRow("rounded") << "0.12345"
+                                 << "0.1235 (12.3%)";
+    }
+    void values_read_at_build() {
+        QFETCH(QString, margin);
+        QFETCH(QString, label);
+        if (!margin.isEmpty()) {
+            store(settings_key::margin_factor, margin);
+        }
+        store(settings_key::store_name, QStringLiteral("مقهى <b>الورد</b>"));
+        store(settings_key::ai_data, QStringLiteral("true"));
+        DB(dir->db_path()).upsert_inv(QStringLiteral("بن"), 12500, 100);
+        auto window = open();
+        SettingsWidgets& w = settings_page(*window)->widgets();
+        QCOMPARE(w.lbl_marg_cur->text(), label);
+        QCOMPARE(w.txt_sname->text(), QStringLiteral("مقهى <b>الورد</b>"));
+        QCOMPARE(w.txt_calc_inv_close->text(), QStringLiteral("1,250,000"));
+        QVERIFY(w.chk_aidata->isChecked());
+        QVERIFY(!w.ai_warn->isHidden());
+    }
+
+    void the_logo_at_build_data() {
+        QTest::addColumn<QString>("file");  // "picture", "text" or "missing"
+        QTest::addColumn<QString>("letter");
+        QTest::addColumn<bool>("picture");
+        QTest::newRow("a picture") << "picture"
+                                   << "" << true;
+        QTest::newRow("not a picture") << "text"
+                                       << "" << false;
+        QTest::newRow("a missing file") << "missing"
+                                        << "ن" << false;
+    }
+    void the_logo_at_build() {
+        QFETCH(QString, file);
+        QFETCH(QString, letter);
+        QFETCH(bool, picture);
+        const QString path = file == QLatin1String("picture") ? write_picture(QStringLiteral("logo.png"))
+                             : file == QLatin1String("text")  ? write_text_file(QStringLiteral("logo.png"))
+                                                              : dir->file(QStringLiteral("gone.png"));
+        store(settings_key::logo_path, path);
+        auto window = open();
+        QLabel* preview = settings_page(*window)->widgets().lbl_logo_prev;
+        QCOMPARE(preview->text(), letter);
+        QCOMPARE(!preview->pixmap().isNull(), picture);
+        if (picture) {
+            QCOMPARE(preview->pixmap().size(), QSize(76, 38));
+        }
+    }
+
+    void saving_the_store_data() {
+        QTest::addColumn<QString>("typed_name");
+        QTest::addColumn<QString>("typed_phone");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("phone");
+        QTest::addColumn<QString>("launch_name");
+        QTest::newRow("trimmed") << "  مقهى الورد  "
+                                 << " 0770 123 "
+                                 << "مقهى الورد"
+                                 << "0770 123"
+                                 << "مقهى الورد";
+        QTest::newRow("empty") << "   "
+                               << ""
+                               << ""
+                               << ""
+                               << "نظام نوفرا الإداري";
+    }
+    void saving_the_store() {
+        QFETCH(QString, typed_name);
+        QFETCH(QString, typed_phone);
+        QFETCH(QString, name);
+        QFETCH(QString, phone);
+        QFETCH(QString, launch_name);
+        store(settings_key::store_name, QStringLiteral("القديم"));
+        auto window = open();
+        SettingsPage* page = settings_page(*window);
+        page->widgets().txt_sname->setText(typed_name);
+        page->widgets().txt_sphone->setText(typed_phone);
+        button_with_text(page, QStringLiteral("حفظ"))->click();
+        QCOMPARE(stored(settings_key::store_name), name);
+        QCOMPARE(stored(settings_key::store_phone), phone);
+        QCOMPARE(window->launch_screen()->launch_store->text(), launch_name);
+        QCOMPARE(toast_text(*window), QStringLiteral(" تم حفظ معلومات المتجر"));
+    }
+
+    void enter_in_the_name_field_saves() {
+        auto window = open();
+        QLineEdit* name = settings_page(*window)->widgets().txt_sname;
+        name->setText(QStringLiteral("فرن الحي"));
+        QTest::keyClick(name, Qt::Key_Return);
+        QCOMPARE(stored(settings_key::store_name), QStringLiteral("فرن الحي"));
+    }
+
+    void a_failed_save_says_so() {
+        auto window = open();
+        window->release_database();
+        settings_page(*window)->store_identity()._save_store();
+        QVERIFY(toast_text(*window).startsWith(QStringLiteral("خطأ: ")));
+        window->reopen_database();
+        QCOMPARE(window->db().get(QStringLiteral("store_name"), QStringLiteral("<none>")),
+                 QStringLiteral("<none>"));
+    }
+
+    void choosing_the_logo_data() {
+        QTest::addColumn<QString>("file");  // "picture", "text" or "" (cancelled)
+        QTest::newRow("a picture") << "picture";
+        QTest::newRow("not a picture") << "text";
+        QTest::newRow("cancelled") << "";
+    }
+    void choosing_the_logo() {
+        QFETCH(QString, file);
+        QString path;
+        if (file == QLatin1String("picture")) {
+            path = write_picture(QStringLiteral("new_logo.png"));
+        } else if (file == QLatin1String("text")) {
+            path = write_text_file(QStringLiteral("notes.png"));
+        }
+        auto window = open();
+        SettingsPage* page = settings_page(*window);
+        page->store_identity().choose_logo_file = [path] { return path; };
+        button_with_text(page, QStringLiteral("رفع الشعار"))->click();
+        QLabel* preview = page->widgets().lbl_logo_prev;
+        if (path.isEmpty()) {
+            QCOMPARE(preview->text(), QStringLiteral("ن"));
+            QCOMPARE(stored(settings_key::logo_path), QStringLiteral("<none>"));
+            QCOMPARE(toast_text(*window), QString());
+            return;
+        }
+        QCOMPARE(stored(settings_key::logo_path), path);
+        QCOMPARE(preview->text(), QString());
+        QCOMPARE(preview->pixmap().isNull(), file != QLatin1String("picture"));
+        if (file == QLatin1String("picture")) {
+            QCOMPARE(preview->pixmap().size(), QSize(84, 42));
+            QVERIFY(!window->launch_screen()->launch_logo->pixmap().isNull());
+        }
+        QCOMPARE(toast_text(*window), QStringLiteral(" تم حفظ الشعار"));
+    }
+
+    void the_eye_buttons_are_independent() {
+        store(settings_key::groq_key, FakeSecrets().protect(QStringLiteral("gsk_secret")));
+        store(settings_key::openai_key, QStringLiteral("sk-plain-from-before"));
+        store(settings_key::ai_key, FakeSecrets::PREFIX + QStringLiteral("broken"));
+        auto window = open();
+        SettingsPage* page = settings_page(*window);
+        SettingsWidgets& w = page->widgets();
+        QCOMPARE(w.txt_aikey->text(), QString());
+        QCOMPARE(w.txt_groqkey->text(), QStringLiteral("gsk_secret"));
+        QCOMPARE(w.txt_openaikey->text(), QStringLiteral("sk-plain-from-before"));
+        auto* eye2 = page->findChild<QPushButton*>(QStringLiteral("btn_eye2"));
+        QVERIFY(!eye2->autoDefault());
+        eye2->click();
+        QCOMPARE(w.txt_groqkey->echoMode(), QLineEdit::Normal);
+        QCOMPARE(w.txt_aikey->echoMode(), QLineEdit::Password);
+        QCOMPARE(w.txt_openaikey->echoMode(), QLineEdit::Password);
+        eye2->click();
+        QCOMPARE(w.txt_groqkey->echoMode(), QLineEdit::Password);
+    }
+
+    void the_data_switch_shows_the_notice_without_saving() {
+        auto window = open();
+        SettingsWidgets& w = settings_page(*window)->widgets();
+        w.chk_aidata->click();
+        QVERIFY(!w.ai_warn->isHidden());
+        w.chk_aidata->click();
+        QVERIFY(w.ai_warn->isHidden());
+        w.chk_aidata->click();
+        QCOMPARE(stored(settings_key::ai_data), QStringLiteral("<none>"));
+    }
+
+    void buttons_call_other_components_through_the_registry() {
+        auto window = open();
+        SettingsPage* page = settings_page(*window);
+        // Nothing is registered yet: the buttons do nothing.
+        button_with_text(page, QStringLiteral("يدوي"))->click();
+        button_with_text(page, QStringLiteral("فتح إعدادات الطابعة"))->click();
+        QCOMPARE(toast_text(*window), QString());
+
+        FakeMarginCalc margin;
+        window->registry().margin_calc = &margin;
+        button_with_text(page, QStringLiteral("يدوي"))->click();
+        button_with_text(page, QStringLiteral("حفظ وتطبيق"))->click();
+        button_with_text(page, QStringLiteral("تحديث من البيانات الفعلية"))->click();
+        QCOMPARE(margin.calls, (QStringList{"manual", "save", "autofill"}));
+        button_with_text(page, QStringLiteral("احتساب"))->click();
+        QCOMPARE(toast_text(*window), QStringLiteral("خطأ: database is locked"));
+        window->registry().margin_calc = nullptr;
+    }
+
+    void the_chosen_section_stays() {
+        auto window = open();
+        SettingsPage* page = settings_page(*window);
+        page->_settings_section_buttons[1]->click();
+        QCOMPARE(page->_settings_section_stack->currentIndex(), 1);
+        window->_nav(P_DASH);
+        window->_nav(P_SETTINGS);
+        QCOMPARE(page->_settings_section_stack->currentIndex(), 1);
+        auto* about = page->findChild<QLabel*>(QStringLiteral("about_text"));
+        QVERIFY(about->text().startsWith(
+            QStringLiteral("<b style=\"color: #2563EB;\">نظام نوفرا الإداري</b> هو")));
+        QCOMPARE(page->findChildren<QFrame*>(QStringLiteral("feature_tile")).size(), 6);
+    }
+
+    void database_texts_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("absolute") << "/srv/shop/nuvra_admin.db"
+                                  << "nuvra_admin.db"
+                                  << "/srv/shop";
+        QTest::newRow("windows") << "C:\\Nuvra\\nuvra_admin.db"
+                                 << "nuvra_admin.db"
+                                 << "C:\\Nuvra";
+        QTest::newRow("no folder part") << "nuvra_admin.db"
+                                        << "nuvra_admin.db"
+                                        << "نفس مجلد البرنامج";
+    }
+    void database_texts() {
+        QFETCH(QString, path);
+        QFETCH(QString, file);
+        QFETCH(QString, folder);
+        QCOMPARE(db_folder_text(path), folder);
+        if (!path.contains(QLatin1Char('\\'))) {
+            QCOMPARE(db_file_text(path), file);
+        }
+    }
+
+    void backup_panel_texts() {
+        QCOMPARE(last_backup_text(QDateTime(QDate(2026, 3, 5), QTime(9, 7, 30))),
+                 QStringLiteral("2026-03-05  09:07"));
+        QCOMPARE(last_backup_text(std::nullopt), QStringLiteral("لا توجد نسخ بعد"));
+        QCOMPARE(backup_count_text(3), QStringLiteral("3/7"));
+    }
+};
+
+QTEST_MAIN(TestSettingsPage)
+#include "test_settings_page.moc"
