@@ -75,18 +75,27 @@ QStringList BackupManager::list_backups() const {
     return copies;
 }
 
-std::optional<QDateTime> BackupManager::last_backup_date() const {
-    const QStringList copies = list_backups();
-    if (copies.isEmpty()) {
+std::optional<QDateTime> BackupManager::copy_time(const QString& backup_path) {
+    const QString name = QFileInfo(backup_path).fileName();
+    const qsizetype mark = name.indexOf(BACKUP_MARK);
+    if (mark < 0) {
         return std::nullopt;
     }
-    QString stamp = QFileInfo(copies.first()).fileName().section(BACKUP_MARK, 1);
+    QString stamp = name.mid(mark + BACKUP_MARK.size());
     stamp.replace(QStringLiteral(".db"), QString());
     const QDateTime time = QDateTime::fromString(stamp, STAMP_FORMAT);
     if (!time.isValid()) {
         return std::nullopt;
     }
     return time;
+}
+
+std::optional<QDateTime> BackupManager::last_backup_date() const {
+    const QStringList copies = list_backups();
+    if (copies.isEmpty()) {
+        return std::nullopt;
+    }
+    return copy_time(copies.first());
 }
 
 BackupResult BackupManager::run() {

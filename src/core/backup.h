@@ -27,6 +27,9 @@ public:
     const QString& db_path() const { return db_path_; }
     const QString& backup_dir() const { return backup_dir_; }
 
+    // The time a copy was made, read from its name; no value when the name carries no readable time.
+    static std::optional<QDateTime> copy_time(const QString& backup_path);
+
     // Full paths of the copies, newest first.
     QStringList list_backups() const;
     // The time of the newest copy, read from its name.

@@ -17,8 +17,6 @@ namespace nuvra {
 
 namespace {
 
-const QString BACKUP_MARK = QStringLiteral("_backup_");
-
 QMessageBox::StandardButton message(QWidget* parent, QMessageBox::Icon icon, const QString& title,
                                     const QString& text,
                                     QMessageBox::StandardButtons buttons = QMessageBox::Ok,
@@ -40,16 +38,8 @@ QString what(const std::exception& failure) {
 
 QString restore_choice_text(const QString& backup_path) {
     const QString name = QFileInfo(backup_path).fileName();
-    const qsizetype mark = name.indexOf(BACKUP_MARK);
-    if (mark >= 0) {
-        QString stamp = name.mid(mark + BACKUP_MARK.size());
-        stamp.replace(QStringLiteral(".db"), QString());
-        const QDateTime time = QDateTime::fromString(stamp, QStringLiteral("yyyyMMdd_HHmmss"));
-        if (time.isValid()) {
-            return time.toString(QStringLiteral("yyyy-MM-dd  HH:mm:ss")) + QStringLiteral("  —  ") + name;
-        }
-    }
-    return name;
+    const std::optional<QDateTime> time = BackupManager::copy_time(backup_path);
+    return time ? time->toString(QStringLiteral("yyyy-MM-dd  HH:mm:ss")) + QStringLiteral("  —  ") + name : name;
 }
 
 BackupCommands::BackupCommands(Shell& shell) : quit_program([] { QApplication::quit(); }), shell_(shell) {}

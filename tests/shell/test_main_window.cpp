@@ -9,6 +9,7 @@
 
 #include "core/database.h"
 #include "core/notif.h"
+#include "admin_fixture.h"
 #include "fake_platform.h"
 #include "fixtures.h"
 #include "modal.h"
@@ -86,11 +87,6 @@ void expect_blocked_dialog(ModalSeen& seen) {
         }
         qobject_cast<QDialog*>(modal)->accept();
     });
-}
-
-QString toast_text(MainWindow& window) {
-    auto* message = window.notif_bar()->findChild<QLabel*>(QStringLiteral("notif_message"));
-    return window.notif_bar()->isVisible() && message ? message->text() : QString();
 }
 
 QWidget* launch_card(LaunchScreen* launch, int target) {
