@@ -1,5 +1,6 @@
 #include "backup.h"
 
+#include <sqlite3.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,7 +8,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <sqlite3.h>
 #include <stdexcept>
 
 #include "clock.h"
@@ -43,7 +43,8 @@ bool rename_over(const QString& from, const QString& to) {
 }
 
 QString temporary_name(const QString& dir, const QString& stem) {
-    return QDir(dir).filePath(QStringLiteral(".%1.%2.tmp").arg(stem, QUuid::createUuid().toString(QUuid::Id128)));
+    return QDir(dir).filePath(
+        QStringLiteral(".%1.%2.tmp").arg(stem, QUuid::createUuid().toString(QUuid::Id128)));
 }
 
 }  // namespace
@@ -66,7 +67,8 @@ QStringList BackupManager::list_backups() const {
     }
     QStringList copies;
     const QString prefix = copy_prefix();
-    for (const QFileInfo& entry : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Name)) {
+    for (const QFileInfo& entry :
+         dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Name)) {
         if (entry.fileName().startsWith(prefix)) {
             copies << entry.absoluteFilePath();
         }

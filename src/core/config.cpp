@@ -8,9 +8,9 @@
 namespace nuvra {
 
 const QHash<int, QString> MONTHS_AR = {
-    {1, QStringLiteral("يناير")},  {2, QStringLiteral("فبراير")},  {3, QStringLiteral("مارس")},
-    {4, QStringLiteral("أبريل")},  {5, QStringLiteral("مايو")},    {6, QStringLiteral("يونيو")},
-    {7, QStringLiteral("يوليو")},  {8, QStringLiteral("أغسطس")},   {9, QStringLiteral("سبتمبر")},
+    {1, QStringLiteral("يناير")},   {2, QStringLiteral("فبراير")},  {3, QStringLiteral("مارس")},
+    {4, QStringLiteral("أبريل")},   {5, QStringLiteral("مايو")},    {6, QStringLiteral("يونيو")},
+    {7, QStringLiteral("يوليو")},   {8, QStringLiteral("أغسطس")},   {9, QStringLiteral("سبتمبر")},
     {10, QStringLiteral("أكتوبر")}, {11, QStringLiteral("نوفمبر")}, {12, QStringLiteral("ديسمبر")},
 };
 
@@ -51,8 +51,7 @@ QString app_icon_path() {
 }
 
 QString sha256(const QString& text) {
-    return QString::fromLatin1(
-        QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex());
+    return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex());
 }
 
 }  // namespace nuvra

@@ -1,9 +1,9 @@
 #include "database.h"
 
+#include <sqlite3.h>
 #include <QDate>
 #include <QRegularExpression>
 #include <QUuid>
-#include <sqlite3.h>
 
 #include "textforms.h"
 
@@ -51,7 +51,8 @@ public:
     Statement(sqlite3* handle, const QString& sql) : handle_(require_open(handle)) {
         const QByteArray text = sql.toUtf8();
         const char* tail = nullptr;
-        const int rc = sqlite3_prepare_v2(handle_, text.constData(), static_cast<int>(text.size()), &stmt_, &tail);
+        const int rc =
+            sqlite3_prepare_v2(handle_, text.constData(), static_cast<int>(text.size()), &stmt_, &tail);
         if (rc != SQLITE_OK) {
             fail(handle_, rc);
         }
@@ -118,8 +119,8 @@ private:
             rc = sqlite3_bind_double(stmt_, index, value.toDouble());
         } else if (value.typeId() == QMetaType::QByteArray) {
             const QByteArray bytes = value.toByteArray();
-            rc = sqlite3_bind_blob64(stmt_, index, bytes.constData(), static_cast<sqlite3_uint64>(bytes.size()),
-                                     SQLITE_TRANSIENT);
+            rc = sqlite3_bind_blob64(stmt_, index, bytes.constData(),
+                                     static_cast<sqlite3_uint64>(bytes.size()), SQLITE_TRANSIENT);
         } else {
             const QByteArray text = value.toString().toUtf8();
             rc = sqlite3_bind_text64(stmt_, index, text.constData(), static_cast<sqlite3_uint64>(text.size()),
@@ -161,9 +162,15 @@ private:
 Connection::Connection(const QString& path, Mode mode) : path_(path) {
     int flags = 0;
     switch (mode) {
-        case Mode::ReadWriteCreate: flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE; break;
-        case Mode::ReadWrite: flags = SQLITE_OPEN_READWRITE; break;
-        case Mode::ReadOnly: flags = SQLITE_OPEN_READONLY; break;
+        case Mode::ReadWriteCreate:
+            flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+            break;
+        case Mode::ReadWrite:
+            flags = SQLITE_OPEN_READWRITE;
+            break;
+        case Mode::ReadOnly:
+            flags = SQLITE_OPEN_READONLY;
+            break;
     }
     const QByteArray file = path.toUtf8();
     sqlite3* handle = nullptr;
@@ -291,7 +298,8 @@ Transaction::~Transaction() {
 }
 
 void Transaction::commit() {
-    connection_.exec(savepoint_.isEmpty() ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE ") + savepoint_);
+    connection_.exec(savepoint_.isEmpty() ? QStringLiteral("COMMIT")
+                                          : QStringLiteral("RELEASE ") + savepoint_);
     done_ = true;
 }
 
@@ -470,7 +478,8 @@ void repair(Connection& connection, const QString& sql) {
 const QString NOW_SQL = QStringLiteral("datetime('now','localtime')");
 
 const QString DAY_COLUMNS = QStringLiteral(
-    "id, date, year, month, day, sales, purchases, invoices, withdrawals, added_capital, day_profit, updated_at");
+    "id, date, year, month, day, sales, purchases, invoices, withdrawals, added_capital, day_profit, "
+    "updated_at");
 
 const QString ARCHIVE_COLUMNS = QStringLiteral(
     "id, year, month, month_name, total_sales, total_purchases, total_invoices, total_fixed_costs, "
@@ -515,10 +524,12 @@ void DB::run_opening_sequence() {
     if (!table_exists(QStringLiteral("items"))) {
         return;
     }
-    const Rows blank = query(QStringLiteral("SELECT id FROM items WHERE item_uid IS NULL OR TRIM(item_uid) = ''"));
-    const int indexes = scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name IN "
-                                              "('idx_items_item_uid', 'idx_sale_items_invoice_id')"))
-                            .toInt();
+    const Rows blank =
+        query(QStringLiteral("SELECT id FROM items WHERE item_uid IS NULL OR TRIM(item_uid) = ''"));
+    const int indexes =
+        scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name IN "
+                              "('idx_items_item_uid', 'idx_sale_items_invoice_id')"))
+            .toInt();
     if (blank.empty() && indexes == 2) {
         return;
     }
@@ -538,7 +549,8 @@ void DB::run_opening_sequence() {
         unique_index = false;
     }
     if (unique_index) {
-        exec(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_sale_items_invoice_id ON sale_items(invoice_id)"));
+        exec(
+            QStringLiteral("CREATE INDEX IF NOT EXISTS idx_sale_items_invoice_id ON sale_items(invoice_id)"));
     }
     // 6. Commit, which also keeps the identities when an index could not be made.
     transaction.commit();
@@ -547,7 +559,8 @@ void DB::run_opening_sequence() {
 // ---- DB: settings ----
 
 std::optional<QString> DB::get(const QString& key) {
-    const std::optional<Row> row = query_one(QStringLiteral("SELECT value FROM settings WHERE key = ?"), {key});
+    const std::optional<Row> row =
+        query_one(QStringLiteral("SELECT value FROM settings WHERE key = ?"), {key});
     if (!row) {
         return std::nullopt;
     }
@@ -575,25 +588,28 @@ void DB::set(const QString& key, qint64 value) {
 // ---- DB: users ----
 
 Rows DB::get_users() {
-    return query(QStringLiteral("SELECT id, username, display_name, pin_hash, password_hash, role, created_at, "
-                                "allowed_pages FROM users ORDER BY id"));
+    return query(
+        QStringLiteral("SELECT id, username, display_name, pin_hash, password_hash, role, created_at, "
+                       "allowed_pages FROM users ORDER BY id"));
 }
 
 int DB::user_count() {
     return scalar(QStringLiteral("SELECT COUNT(*) AS n FROM users")).toInt();
 }
 
-void DB::upsert_user(const QString& username, const QString& display_name, const std::optional<QString>& pin_hash,
-                     const std::optional<QString>& pwd_hash, const QString& role) {
+void DB::upsert_user(const QString& username, const QString& display_name,
+                     const std::optional<QString>& pin_hash, const std::optional<QString>& pwd_hash,
+                     const QString& role) {
     const auto value_or_null = [](const std::optional<QString>& v) { return v ? QVariant(*v) : QVariant(); };
     // A digest that is not given keeps the stored one; an empty text is a value.
-    exec(QStringLiteral("INSERT INTO users(username, display_name, pin_hash, password_hash, role) "
-                        "VALUES(?, ?, ?, ?, ?) ON CONFLICT(username) DO UPDATE SET "
-                        "display_name = excluded.display_name, role = excluded.role, "
-                        "pin_hash = CASE WHEN ? THEN excluded.pin_hash ELSE users.pin_hash END, "
-                        "password_hash = CASE WHEN ? THEN excluded.password_hash ELSE users.password_hash END"),
-         {username, display_name, value_or_null(pin_hash), value_or_null(pwd_hash), role, pin_hash.has_value(),
-          pwd_hash.has_value()});
+    exec(QStringLiteral(
+             "INSERT INTO users(username, display_name, pin_hash, password_hash, role) "
+             "VALUES(?, ?, ?, ?, ?) ON CONFLICT(username) DO UPDATE SET "
+             "display_name = excluded.display_name, role = excluded.role, "
+             "pin_hash = CASE WHEN ? THEN excluded.pin_hash ELSE users.pin_hash END, "
+             "password_hash = CASE WHEN ? THEN excluded.password_hash ELSE users.password_hash END"),
+         {username, display_name, value_or_null(pin_hash), value_or_null(pwd_hash), role,
+          pin_hash.has_value(), pwd_hash.has_value()});
 }
 
 void DB::delete_user(qint64 uid) {
@@ -629,18 +645,19 @@ bool is_iso_date(const QString& text) {
     return pattern.match(text).hasMatch() && QDate::fromString(text, QStringLiteral("yyyy-MM-dd")).isValid();
 }
 
-void DB::upsert_day(const QString& date, double sales, double purchases, double invoices, double wd, double add,
-                    std::optional<double> dp) {
+void DB::upsert_day(const QString& date, double sales, double purchases, double invoices, double wd,
+                    double add, std::optional<double> dp) {
     if (!is_iso_date(date)) {
         throw std::invalid_argument(QStringLiteral("Invalid isoformat string: '%1'").arg(date).toStdString());
     }
     const QDate day = QDate::fromString(date, QStringLiteral("yyyy-MM-dd"));
-    exec(QStringLiteral("INSERT INTO daily_records(date, year, month, day, sales, purchases, invoices, withdrawals, "
-                        "added_capital, day_profit, updated_at) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, %1) "
-                        "ON CONFLICT(date) DO UPDATE SET sales = excluded.sales, purchases = excluded.purchases, "
-                        "invoices = excluded.invoices, withdrawals = excluded.withdrawals, "
-                        "added_capital = excluded.added_capital, day_profit = excluded.day_profit, "
-                        "updated_at = excluded.updated_at")
+    exec(QStringLiteral(
+             "INSERT INTO daily_records(date, year, month, day, sales, purchases, invoices, withdrawals, "
+             "added_capital, day_profit, updated_at) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, %1) "
+             "ON CONFLICT(date) DO UPDATE SET sales = excluded.sales, purchases = excluded.purchases, "
+             "invoices = excluded.invoices, withdrawals = excluded.withdrawals, "
+             "added_capital = excluded.added_capital, day_profit = excluded.day_profit, "
+             "updated_at = excluded.updated_at")
              .arg(NOW_SQL),
          {date, day.year(), day.month(), day.day(), sales, purchases, invoices, wd, add,
           dp ? QVariant(*dp) : QVariant()});
@@ -659,15 +676,17 @@ Rows DB::get_month_days(int y, int m) {
 // ---- DB: stock ----
 
 Rows DB::get_inv() {
-    return query(QStringLiteral("SELECT id, name, unit_price, quantity, total_value, updated_at FROM inventory "
-                                "ORDER BY name"));
+    return query(
+        QStringLiteral("SELECT id, name, unit_price, quantity, total_value, updated_at FROM inventory "
+                       "ORDER BY name"));
 }
 
 void DB::upsert_inv(const QString& name, double price, double qty) {
-    exec(QStringLiteral("INSERT INTO inventory(name, unit_price, quantity, total_value, updated_at) "
-                        "VALUES(?, ?, ?, ?, %1) ON CONFLICT(name) DO UPDATE SET unit_price = excluded.unit_price, "
-                        "quantity = excluded.quantity, total_value = excluded.total_value, "
-                        "updated_at = excluded.updated_at")
+    exec(QStringLiteral(
+             "INSERT INTO inventory(name, unit_price, quantity, total_value, updated_at) "
+             "VALUES(?, ?, ?, ?, %1) ON CONFLICT(name) DO UPDATE SET unit_price = excluded.unit_price, "
+             "quantity = excluded.quantity, total_value = excluded.total_value, "
+             "updated_at = excluded.updated_at")
              .arg(NOW_SQL),
          {name, price, qty, price * qty});
 }
@@ -677,39 +696,46 @@ void DB::del_inv(const QString& name) {
 }
 
 double DB::inv_total() {
-    return scalar(QStringLiteral("SELECT COALESCE(SUM(total_value), 0.0) AS total FROM inventory")).toDouble();
+    return scalar(QStringLiteral("SELECT COALESCE(SUM(total_value), 0.0) AS total FROM inventory"))
+        .toDouble();
 }
 
 // ---- DB: month archive ----
 
 void DB::archive_month(int y, int m, const MonthFigures& s) {
     const QString month_name = MONTHS_AR.value(m, QString::number(m));
-    exec(QStringLiteral(
-             "INSERT INTO month_archive(year, month, month_name, total_sales, total_purchases, total_invoices, "
-             "total_fixed_costs, total_withdrawals, total_added_capital, net_profit, avg_daily_sales, "
-             "days_recorded, days_in_month, inventory_open, inventory_close, inventory_diff, margin_factor, notes, "
-             "archived_at) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, %1) "
-             "ON CONFLICT(year, month) DO UPDATE SET total_sales = excluded.total_sales, "
-             "total_purchases = excluded.total_purchases, total_invoices = excluded.total_invoices, "
-             "total_fixed_costs = excluded.total_fixed_costs, total_withdrawals = excluded.total_withdrawals, "
-             "total_added_capital = excluded.total_added_capital, net_profit = excluded.net_profit, "
-             "avg_daily_sales = excluded.avg_daily_sales, days_recorded = excluded.days_recorded, "
-             "days_in_month = excluded.days_in_month, inventory_open = excluded.inventory_open, "
-             "inventory_close = excluded.inventory_close, inventory_diff = excluded.inventory_diff, "
-             "margin_factor = excluded.margin_factor, notes = excluded.notes, archived_at = excluded.archived_at")
-             .arg(NOW_SQL),
-         {y, m, month_name, s.total_sales, s.total_purchases, s.total_invoices, s.total_fixed_costs,
-          s.total_withdrawals, s.total_added_capital, s.net_profit, s.avg_daily_sales, s.days_recorded,
-          s.days_in_month, s.inventory_open, s.inventory_close, s.inventory_diff, s.margin_factor, s.notes});
+    exec(
+        QStringLiteral(
+            "INSERT INTO month_archive(year, month, month_name, total_sales, total_purchases, "
+            "total_invoices, "
+            "total_fixed_costs, total_withdrawals, total_added_capital, net_profit, avg_daily_sales, "
+            "days_recorded, days_in_month, inventory_open, inventory_close, inventory_diff, margin_factor, "
+            "notes, "
+            "archived_at) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, %1) "
+            "ON CONFLICT(year, month) DO UPDATE SET total_sales = excluded.total_sales, "
+            "total_purchases = excluded.total_purchases, total_invoices = excluded.total_invoices, "
+            "total_fixed_costs = excluded.total_fixed_costs, total_withdrawals = excluded.total_withdrawals, "
+            "total_added_capital = excluded.total_added_capital, net_profit = excluded.net_profit, "
+            "avg_daily_sales = excluded.avg_daily_sales, days_recorded = excluded.days_recorded, "
+            "days_in_month = excluded.days_in_month, inventory_open = excluded.inventory_open, "
+            "inventory_close = excluded.inventory_close, inventory_diff = excluded.inventory_diff, "
+            "margin_factor = excluded.margin_factor, notes = excluded.notes, archived_at = "
+            "excluded.archived_at")
+            .arg(NOW_SQL),
+        {y, m, month_name, s.total_sales, s.total_purchases, s.total_invoices, s.total_fixed_costs,
+         s.total_withdrawals, s.total_added_capital, s.net_profit, s.avg_daily_sales, s.days_recorded,
+         s.days_in_month, s.inventory_open, s.inventory_close, s.inventory_diff, s.margin_factor, s.notes});
 }
 
 Rows DB::get_archives() {
-    return query(QStringLiteral("SELECT %1 FROM month_archive ORDER BY year DESC, month DESC").arg(ARCHIVE_COLUMNS));
+    return query(
+        QStringLiteral("SELECT %1 FROM month_archive ORDER BY year DESC, month DESC").arg(ARCHIVE_COLUMNS));
 }
 
 std::optional<Row> DB::get_archive(int y, int m) {
     return query_one(
-        QStringLiteral("SELECT %1 FROM month_archive WHERE year = ? AND month = ?").arg(ARCHIVE_COLUMNS), {y, m});
+        QStringLiteral("SELECT %1 FROM month_archive WHERE year = ? AND month = ?").arg(ARCHIVE_COLUMNS),
+        {y, m});
 }
 
 // ---- DB: the note ----

@@ -1,9 +1,9 @@
 #include "errorlog.h"
 
+#include <cxxabi.h>
 #include <QByteArray>
 #include <QFile>
 #include <cstdio>
-#include <cxxabi.h>
 #include <memory>
 #include <mutex>
 #include <typeinfo>
@@ -73,8 +73,8 @@ void error(const QString& message, const QString& trace) {
         return;
     }
     const Clock& clock = l.clock != nullptr ? *l.clock : system_clock();
-    QString record = clock.now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
-                     QStringLiteral(" ERROR ") + message;
+    QString record =
+        clock.now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral(" ERROR ") + message;
     if (!trace.isEmpty()) {
         record += QLatin1Char('\n') + trace;
     }

@@ -23,8 +23,7 @@ void set_clock(const Clock* clock);
 void error(const QString& message, const QString& trace = {});
 
 // The trace of a failure: its kind, its text and where it was caught.
-QString trace_of(const std::exception& failure,
-                 std::source_location where = std::source_location::current());
+QString trace_of(const std::exception& failure, std::source_location where = std::source_location::current());
 
 // A record whose trace is the failure's.
 void error(const QString& message, const std::exception& failure,

@@ -36,14 +36,29 @@ void write_string(const QString& text, bool ascii_only, QString& out) {
     for (const QChar ch : text) {
         const char16_t u = ch.unicode();
         switch (u) {
-            case '"': out += QStringLiteral("\\\""); continue;
-            case '\\': out += QStringLiteral("\\\\"); continue;
-            case '\b': out += QStringLiteral("\\b"); continue;
-            case '\f': out += QStringLiteral("\\f"); continue;
-            case '\n': out += QStringLiteral("\\n"); continue;
-            case '\r': out += QStringLiteral("\\r"); continue;
-            case '\t': out += QStringLiteral("\\t"); continue;
-            default: break;
+            case '"':
+                out += QStringLiteral("\\\"");
+                continue;
+            case '\\':
+                out += QStringLiteral("\\\\");
+                continue;
+            case '\b':
+                out += QStringLiteral("\\b");
+                continue;
+            case '\f':
+                out += QStringLiteral("\\f");
+                continue;
+            case '\n':
+                out += QStringLiteral("\\n");
+                continue;
+            case '\r':
+                out += QStringLiteral("\\r");
+                continue;
+            case '\t':
+                out += QStringLiteral("\\t");
+                continue;
+            default:
+                break;
         }
         if (u < 0x20 || (ascii_only && u > 0x7e)) {
             // A character beyond U+FFFF is already a surrogate pair in UTF-16, escaped unit by unit.
@@ -105,8 +120,9 @@ private:
             order.push_back(&member);
         }
         if (style_.sort_keys) {
-            std::stable_sort(order.begin(), order.end(),
-                             [](const auto* a, const auto* b) { return code_point_less(a->first, b->first); });
+            std::stable_sort(order.begin(), order.end(), [](const auto* a, const auto* b) {
+                return code_point_less(a->first, b->first);
+            });
         }
         out += QLatin1Char('{');
         for (size_t i = 0; i < order.size(); ++i) {

@@ -1,3 +1,5 @@
+#include <cups/cups.h>
+#include <sodium.h>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -5,8 +7,6 @@
 #include <QProcess>
 #include <QSoundEffect>
 #include <QStandardPaths>
-#include <cups/cups.h>
-#include <sodium.h>
 #include <stdexcept>
 
 #include "platform.h"
@@ -49,8 +49,8 @@ public:
         if (job == 0) {
             throw std::runtime_error(cupsLastErrorString());
         }
-        if (cupsStartDocument(CUPS_HTTP_DEFAULT, name.constData(), job, title.constData(), CUPS_FORMAT_RAW, 1) !=
-                HTTP_STATUS_CONTINUE ||
+        if (cupsStartDocument(CUPS_HTTP_DEFAULT, name.constData(), job, title.constData(), CUPS_FORMAT_RAW,
+                              1) != HTTP_STATUS_CONTINUE ||
             cupsWriteRequestData(CUPS_HTTP_DEFAULT, bytes.constData(), static_cast<size_t>(bytes.size())) !=
                 HTTP_STATUS_CONTINUE ||
             cupsFinishDocument(CUPS_HTTP_DEFAULT, name.constData()) != IPP_STATUS_OK) {
@@ -165,7 +165,8 @@ private:
             }
         }
         QFile machine(QStringLiteral("/etc/machine-id"));
-        const QByteArray machine_id = machine.open(QIODevice::ReadOnly) ? machine.readAll().trimmed() : QByteArray();
+        const QByteArray machine_id =
+            machine.open(QIODevice::ReadOnly) ? machine.readAll().trimmed() : QByteArray();
         QByteArray key(crypto_secretbox_KEYBYTES, '\0');
         crypto_generichash(reinterpret_cast<unsigned char*>(key.data()), crypto_secretbox_KEYBYTES,
                            reinterpret_cast<const unsigned char*>(machine_id.constData()),

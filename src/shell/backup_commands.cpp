@@ -39,12 +39,16 @@ QString what(const std::exception& failure) {
 QString restore_choice_text(const QString& backup_path) {
     const QString name = QFileInfo(backup_path).fileName();
     const std::optional<QDateTime> time = BackupManager::copy_time(backup_path);
-    return time ? time->toString(QStringLiteral("yyyy-MM-dd  HH:mm:ss")) + QStringLiteral("  —  ") + name : name;
+    return time ? time->toString(QStringLiteral("yyyy-MM-dd  HH:mm:ss")) + QStringLiteral("  —  ") + name
+                : name;
 }
 
 BackupCommands::BackupCommands(Shell& shell) : quit_program([] { QApplication::quit(); }), shell_(shell) {}
 
 void BackupCommands::_manual_backup() {
+    if (!shell_.check_page(QStringLiteral("settings"))) {
+        return;
+    }
     const BackupResult result = shell_.backup_manager().run();
     if (result.path) {
         message(shell_.window(), QMessageBox::Information, QStringLiteral(" تم النسخ الاحتياطي"),
@@ -56,6 +60,9 @@ void BackupCommands::_manual_backup() {
 }
 
 void BackupCommands::_restore_backup() {
+    if (!shell_.check_page(QStringLiteral("settings"))) {
+        return;
+    }
     QWidget* window = shell_.window();
     const QStringList backups = shell_.backup_manager().list_backups();
     if (backups.isEmpty()) {

@@ -3,9 +3,9 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "core/stylesheet.h"
-#include "core/theme.h"
-#include "core/widgets.h"
+#include "ui/stylesheet.h"
+#include "ui/theme.h"
+#include "ui/widgets.h"
 
 namespace nuvra {
 

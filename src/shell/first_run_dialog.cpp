@@ -9,9 +9,9 @@
 
 #include "core/config.h"
 #include "core/database.h"
-#include "core/stylesheet.h"
-#include "core/theme.h"
-#include "core/widgets.h"
+#include "ui/stylesheet.h"
+#include "ui/theme.h"
+#include "ui/widgets.h"
 
 namespace nuvra {
 

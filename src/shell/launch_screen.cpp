@@ -15,12 +15,13 @@
 #include "core/config.h"
 #include "core/database.h"
 #include "core/settings_keys.h"
-#include "core/theme.h"
-#include "shell/components.h"
+#include "shell/api/pos.h"
 #include "shell/launch_painters.h"
+#include "shell/registry.h"
 #include "shell/round_picture.h"
 #include "shell/shell.h"
 #include "shell/shell_rules.h"
+#include "ui/theme.h"
 
 namespace nuvra {
 
@@ -34,15 +35,15 @@ QLabel* plain_label(const QString& text, QWidget* parent) {
     return label;
 }
 
-
 }  // namespace
 
 LaunchScreen::LaunchScreen(Shell& shell, QWidget* parent) : QWidget(parent), shell_(shell) {
     setObjectName(QStringLiteral("launch_screen"));
     setLayoutDirection(Qt::LeftToRight);
     setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet(QStringLiteral("QWidget#launch_screen { background: #F8F9FD; }"
-                                 " QWidget#launch_screen QWidget { background: transparent; }"));
+    setStyleSheet(
+        QStringLiteral("QWidget#launch_screen { background: #F8F9FD; }"
+                       " QWidget#launch_screen QWidget { background: transparent; }"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -76,8 +77,9 @@ QWidget* LaunchScreen::build_header() {
     auto* tile = new QFrame(date_box);
     tile->setObjectName(QStringLiteral("launch_calendar_tile"));
     tile->setFixedSize(64, 64);
-    tile->setStyleSheet(QStringLiteral(
-        "QFrame#launch_calendar_tile { background: #F9FAFF; border: 1px solid #E4E7F3; border-radius: 14px; }"));
+    tile->setStyleSheet(
+        QStringLiteral("QFrame#launch_calendar_tile { background: #F9FAFF; border: 1px solid #E4E7F3; "
+                       "border-radius: 14px; }"));
     auto* tile_box = new QVBoxLayout(tile);
     tile_box->setContentsMargins(12, 12, 12, 12);
     auto* calendar = new LaunchGlyph(QStringLiteral("calendar"), QColor(QStringLiteral("#8E98C7")), tile);
@@ -119,8 +121,9 @@ QWidget* LaunchScreen::build_header() {
     launch_logo->setFixedSize(76, 76);
     launch_logo->setAlignment(Qt::AlignCenter);
     launch_logo->setFont(theme_font(FONT_FAMILY, 24, QFont::Bold));
-    launch_logo->setStyleSheet(QStringLiteral("QLabel#launch_logo { background: #FAF9FF; border: 1px solid #E4E0F4;"
-                                              " border-radius: 38px; color: #2563EB; }"));
+    launch_logo->setStyleSheet(
+        QStringLiteral("QLabel#launch_logo { background: #FAF9FF; border: 1px solid #E4E0F4;"
+                       " border-radius: 38px; color: #2563EB; }"));
     identity_row->addWidget(launch_logo);
     columns->addWidget(identity, 1, Qt::AlignRight | Qt::AlignVCenter);
     return header;
@@ -139,8 +142,8 @@ QWidget* LaunchScreen::build_body() {
         upper->setColumnStretch(column, widths[column]);
     }
     upper->addWidget(_make_launch_card(QStringLiteral("database"), QStringLiteral("إدخال البيانات"),
-                                       QStringLiteral("تسجيل مبيعات اليوم"), P_ENTRY, QStringLiteral("#3B82F6"), false,
-                                       CardSize::Upper),
+                                       QStringLiteral("تسجيل مبيعات اليوم"), P_ENTRY,
+                                       QStringLiteral("#3B82F6"), false, CardSize::Upper),
                      0, 0);
     upper->addWidget(_make_launch_card(QStringLiteral("chart"), QStringLiteral("لوحة المتابعة"),
                                        QStringLiteral("التقارير وقرارات المتابعة\nالكاملة"), P_DASH,
@@ -154,18 +157,21 @@ QWidget* LaunchScreen::build_body() {
 
     auto* lower = new QHBoxLayout();
     lower->setSpacing(28);
-    lower->addWidget(_make_launch_card(QStringLiteral("cube"), QStringLiteral("المخزون"),
-                                       QStringLiteral("الأصناف والخدمات\nوالقيم"), P_INV, QStringLiteral("#D946B8")),
-                     1);
-    lower->addWidget(_make_launch_card(QStringLiteral("users"), QStringLiteral("الموارد البشرية"),
-                                       QStringLiteral("الموظفون والتكاليف"), P_EMP, QStringLiteral("#16A085")),
-                     1);
+    lower->addWidget(
+        _make_launch_card(QStringLiteral("cube"), QStringLiteral("المخزون"),
+                          QStringLiteral("الأصناف والخدمات\nوالقيم"), P_INV, QStringLiteral("#D946B8")),
+        1);
+    lower->addWidget(
+        _make_launch_card(QStringLiteral("users"), QStringLiteral("الموارد البشرية"),
+                          QStringLiteral("الموظفون والتكاليف"), P_EMP, QStringLiteral("#16A085")),
+        1);
     lower->addWidget(_make_launch_card(QStringLiteral("document"), QStringLiteral("الملاحظات"),
                                        QStringLiteral("ملاحظات خاصة"), P_NOTES, QStringLiteral("#1688C5")),
                      1);
-    lower->addWidget(_make_launch_card(QStringLiteral("brain"), QStringLiteral("المستشار الذكي"),
-                                       QStringLiteral("نصائح الذكاء الاصطناعي"), P_AI, QStringLiteral("#7C3AED")),
-                     1);
+    lower->addWidget(
+        _make_launch_card(QStringLiteral("brain"), QStringLiteral("المستشار الذكي"),
+                          QStringLiteral("نصائح الذكاء الاصطناعي"), P_AI, QStringLiteral("#7C3AED")),
+        1);
     lower->addWidget(_make_launch_card(QStringLiteral("cube"), QStringLiteral("إضافة مادة"),
                                        QStringLiteral("منتجات نقطة البيع\nمستقل عن المخزون"), P_ITEMS,
                                        QStringLiteral("#F06A3D")),
@@ -184,7 +190,8 @@ QWidget* LaunchScreen::build_bottom_bar() {
     row->setContentsMargins(38, 0, 38, 0);
     row->setSpacing(16);
     const QString button_style = QStringLiteral(
-        "QPushButton { background: transparent; color: #344054; border: none; border-radius: 9px; font-size: 22px; }"
+        "QPushButton { background: transparent; color: #344054; border: none; border-radius: 9px; font-size: "
+        "22px; }"
         "QPushButton:hover { background: #EEF2FF; color: #2563EB; }");
     btn_sign_out = new QPushButton(QStringLiteral("→"), bar);
     btn_settings = new QPushButton(QStringLiteral("⚙"), bar);
@@ -204,13 +211,14 @@ QWidget* LaunchScreen::build_bottom_bar() {
     launch_user_label = plain_label(QString(), bar);
     launch_user_label->setObjectName(QStringLiteral("launch_user_label"));
     launch_user_label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    launch_user_label->setStyleSheet(QStringLiteral("color: #667085; font-size: 11px; background: transparent;"));
+    launch_user_label->setStyleSheet(
+        QStringLiteral("color: #667085; font-size: 11px; background: transparent;"));
     row->addWidget(launch_user_label);
     return bar;
 }
 
-QWidget* LaunchScreen::_make_launch_card(const QString& ico, const QString& name, const QString& desc, int target,
-                                         const QString& accent, bool featured, CardSize size) {
+QWidget* LaunchScreen::_make_launch_card(const QString& ico, const QString& name, const QString& desc,
+                                         int target, const QString& accent, bool featured, CardSize size) {
     auto* card = new LaunchPastelCard(QColor(accent), this);
     card->setProperty(TARGET_PROPERTY, target);
     card->setCursor(Qt::PointingHandCursor);
@@ -241,8 +249,9 @@ QWidget* LaunchScreen::_make_launch_card(const QString& ico, const QString& name
     auto* title = plain_label(name, card);
     title->setAlignment(Qt::AlignCenter);
     title->setWordWrap(true);
-    title->setStyleSheet(QStringLiteral("color: #151B25; font-size: %1px; font-weight: bold; background: transparent;")
-                             .arg(title_px));
+    title->setStyleSheet(
+        QStringLiteral("color: #151B25; font-size: %1px; font-weight: bold; background: transparent;")
+            .arg(title_px));
     auto* description = plain_label(desc, card);
     description->setAlignment(Qt::AlignCenter);
     description->setWordWrap(true);
@@ -253,10 +262,11 @@ QWidget* LaunchScreen::_make_launch_card(const QString& ico, const QString& name
     arrow->setFixedSize(featured ? 54 : 48, featured ? 48 : 44);
     arrow->setAttribute(Qt::WA_TransparentForMouseEvents);
     arrow->setFocusPolicy(Qt::NoFocus);
-    arrow->setStyleSheet(QStringLiteral("QPushButton { background: rgba(255, 255, 255, 190); border: 1px solid "
-                                        "rgba(255, 255, 255, 220); color: %1; border-radius: 12px; font-size: 23px;"
-                                        " font-weight: bold; } QPushButton:hover { background: white; }")
-                             .arg(accent));
+    arrow->setStyleSheet(
+        QStringLiteral("QPushButton { background: rgba(255, 255, 255, 190); border: 1px solid "
+                       "rgba(255, 255, 255, 220); color: %1; border-radius: 12px; font-size: 23px;"
+                       " font-weight: bold; } QPushButton:hover { background: white; }")
+            .arg(accent));
 
     if (!featured) {
         auto* box = new QVBoxLayout(card);
@@ -311,7 +321,7 @@ void LaunchScreen::open_card(int target) {
         }
         target = P_CASHIER;
     }
-    hide();
+    shell_.hide_launch_screen();
     shell_._nav(target);
 }
 
@@ -319,7 +329,7 @@ void LaunchScreen::open_settings() {
     if (!shell_.check_page(QStringLiteral("settings"))) {
         return;
     }
-    hide();
+    shell_.hide_launch_screen();
     shell_._nav(P_SETTINGS);
 }
 

@@ -12,10 +12,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/charts.h"
 #include "core/database.h"
-#include "core/theme.h"
 #include "shell/round_picture.h"
+#include "ui/charts.h"
+#include "ui/theme.h"
+#include "ui/touch.h"
 
 namespace nuvra {
 

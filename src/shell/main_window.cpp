@@ -3,34 +3,42 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "core/charts.h"
 #include "core/clock.h"
 #include "core/config.h"
 #include "core/errorlog.h"
-#include "core/notif.h"
 #include "core/settings_keys.h"
-#include "core/stylesheet.h"
 #include "core/textforms.h"
-#include "core/theme.h"
+#include "platform/ai_keys.h"
 #include "platform/platform.h"
-#include "shell/ai_keys.h"
+#include "shell/api/ledger.h"
+#include "shell/api/pos.h"
 #include "shell/blocked_dialog.h"
 #include "shell/launch_screen.h"
 #include "shell/login_dialog.h"
 #include "shell/shell_rules.h"
 #include "shell/topbar.h"
+#include "ui/notif.h"
+#include "ui/stylesheet.h"
+#include "ui/theme.h"
+#include "ui/touch.h"
 
 namespace nuvra {
 
 MainWindow::MainWindow(std::unique_ptr<DB> db, const QString& username, platform::Platform& platform,
                        const Clock& clock, ComponentSet components)
-    : db_(std::move(db)), current_user_(username), platform_(platform), clock_(clock) {
+    : db_(std::move(db)),
+      current_user_(username),
+      platform_(platform),
+      clock_(clock),
+      settings_cards_(std::move(components.settings_cards)) {
     _load_cfg();
     _backup_mgr = std::make_unique<BackupManager>(db_->path(), clock_);
     setWindowTitle(APP_NAME);
@@ -38,7 +46,7 @@ MainWindow::MainWindow(std::unique_ptr<DB> db, const QString& username, platform
     setLayoutDirection(Qt::RightToLeft);
     setStyleSheet(GSS());
     fields_._last_date = clock_.today();
-    registry_.launch = this;
+    launch_registration_.emplace(registry_.launch, this);
     for (const ControllerFactory& make_controller : components.controllers) {
         make_controller(*this, this);
     }
@@ -47,24 +55,37 @@ MainWindow::MainWindow(std::unique_ptr<DB> db, const QString& username, platform
     _fix_combobox_popups(this);
     _apply_dark_titlebar(false);
     _refresh_all();
-    if (registry_.archive != nullptr) {
-        registry_.archive->_check_auto_archive();
-    }
-    if (registry_.midnight != nullptr) {
-        registry_.midnight->_start_midnight_timer();
-    }
-    QTimer::singleShot(800, this, [this] {
-        if (db_open() && registry_.midnight != nullptr) {
-            try {
-                registry_.midnight->_check_auto_relay_card();
-            } catch (const std::exception& failure) {
-                show_notif(QString::fromUtf8(failure.what()), QStringLiteral("error"));
-            }
+    guarded(*this, [this] {
+        if (registry_.archive != nullptr) {
+            registry_.archive->_check_auto_archive();
         }
     });
+    guarded(*this, [this] {
+        if (registry_.midnight != nullptr) {
+            registry_.midnight->_start_midnight_timer();
+        }
+    });
+    QTimer::singleShot(800, this, guard(*this, [this] {
+                           if (db_open() && registry_.midnight != nullptr) {
+                               registry_.midnight->_check_auto_relay_card();
+                           }
+                       }));
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    // Pages and controllers unregister themselves as they go, so they go while the registry and the
+    // database they reach still stand.
+    delete takeCentralWidget();
+    std::vector<QPointer<QObject>> owned;
+    for (QObject* child : children()) {
+        if (qobject_cast<QLayout*>(child) == nullptr) {
+            owned.emplace_back(child);
+        }
+    }
+    for (const QPointer<QObject>& child : owned) {
+        delete child.data();
+    }
+}
 
 void MainWindow::_load_cfg() {
     DB& store = db();
@@ -76,8 +97,8 @@ void MainWindow::_load_cfg() {
     fields_.days_in_month = clock_.today().daysInMonth();
     fields_.ai_enabled = store.get(QString::fromUtf8(settings_key::ai_enabled), QStringLiteral("false")) ==
                          QStringLiteral("true");
-    fields_.ai_data =
-        store.get(QString::fromUtf8(settings_key::ai_data), QStringLiteral("false")) == QStringLiteral("true");
+    fields_.ai_data = store.get(QString::fromUtf8(settings_key::ai_data), QStringLiteral("false")) ==
+                      QStringLiteral("true");
     fields_.ai_key = _load_ai_key(store, platform_.secrets(), QString::fromUtf8(settings_key::ai_key));
 }
 
@@ -96,7 +117,8 @@ void MainWindow::_build_ui(const ComponentSet& components) {
     stack_->setStyleSheet(QStringLiteral("QStackedWidget#stack { background: transparent; }"));
     for (int idx = 0; idx < PAGE_COUNT; ++idx) {
         const auto factory = components.pages.find(idx);
-        QWidget* page = factory != components.pages.end() ? factory->second(*this, stack_) : new QWidget(stack_);
+        QWidget* page =
+            factory != components.pages.end() ? factory->second(*this, stack_) : new QWidget(stack_);
         stack_->addWidget(page);
     }
     column->addWidget(stack_, 1);
@@ -132,12 +154,17 @@ void MainWindow::show_notif(const QString& txt, const QString& level, const QStr
     notif_bar_->show_notif(txt, level, icon, duration);
 }
 
-QComboBox* MainWindow::cmb_from() {
-    return topbar_->cmb_from;
+PeriodSelector& MainWindow::period() {
+    return *topbar_;
 }
 
-QComboBox* MainWindow::cmb_to() {
-    return topbar_->cmb_to;
+QWidget* MainWindow::launch_overlay() {
+    return _launch_overlay;
+}
+
+QWidget* MainWindow::build_settings_card(SettingsCard card, QWidget* parent) {
+    const auto factory = settings_cards_.find(card);
+    return factory == settings_cards_.end() ? nullptr : factory->second(*this, parent);
 }
 
 bool MainWindow::page_allowed(const QString& key) {
@@ -161,40 +188,34 @@ void MainWindow::_nav(int idx) {
     if (idx < 0 || idx >= PAGE_COUNT || !check_page(page_key(idx))) {
         return;
     }
-    try {
+    guarded(*this, [this, idx] {
         if (idx == P_CASHIER && registry_.cashier != nullptr) {
             registry_.cashier->_ensure_cashier_page();
         }
         stack_->setCurrentIndex(idx);
         topbar_->_update_topbar_selection(idx);
         topbar_->_period_filter_widget->hide();
-        if (idx == P_AI && registry_.advisor != nullptr) {
-            registry_.advisor->_ai_state();
-        }
         if (idx == P_ABOUT) {
             stack_->setCurrentIndex(P_SETTINGS);
             return;
         }
-        if (idx == P_ENTRY && registry_.entry != nullptr) {
-            registry_.entry->_refresh_calendar();
+        if (PageHook* hook = registry_.pages[idx]) {
+            hook->on_shown();
         }
-        if (idx == P_EMP && registry_.employees != nullptr) {
-            registry_.employees->_refresh_emp();
-        }
-    } catch (const std::exception& failure) {
-        show_notif(QString::fromUtf8(failure.what()), QStringLiteral("error"));
-    }
+    });
 }
 
 void MainWindow::_refresh_all() {
+    refresh_everything();
+}
+
+bool MainWindow::refresh_everything() {
     if (registry_.refresh == nullptr) {
-        return;
+        return false;
     }
-    try {
-        registry_.refresh->_refresh_all();
-    } catch (const std::exception& failure) {
-        show_notif(QString::fromUtf8(failure.what()), QStringLiteral("error"));
-    }
+    bool completed = false;
+    guarded(*this, [this, &completed] { completed = registry_.refresh->_refresh_all(); });
+    return completed;
 }
 
 void MainWindow::_refresh_launch_identity() {
@@ -209,11 +230,26 @@ void MainWindow::stretch_launch_screen() {
     }
 }
 
+void MainWindow::set_covered(bool covered) {
+    // Disabled, the bar and the pages take neither focus nor input under the launch screen.
+    topbar_->setEnabled(!covered);
+    stack_->setEnabled(!covered);
+    if (covered) {
+        _launch_overlay->setFocus();
+    }
+}
+
 void MainWindow::show_launch_screen() {
     _refresh_launch_identity();
     stretch_launch_screen();
     _launch_overlay->show();
     _launch_overlay->raise();
+    set_covered(true);
+}
+
+void MainWindow::hide_launch_screen() {
+    _launch_overlay->hide();
+    set_covered(false);
 }
 
 void MainWindow::_lock() {
@@ -232,12 +268,14 @@ void MainWindow::_lock() {
     stretch_launch_screen();
     _launch_overlay->show();
     _launch_overlay->raise();
+    set_covered(true);
     showMaximized();
 }
 
 void MainWindow::_quick_save() {
     const int idx = stack_->currentIndex();
-    if (idx != P_ENTRY && idx != P_INV && idx != P_NOTES && idx != P_EMP) {
+    PageHook* hook = registry_.pages[idx];
+    if (hook == nullptr || !hook->has_quick_save()) {
         return;
     }
     // The page may lie under the launch screen, left there by a user with more rights.
@@ -245,65 +283,54 @@ void MainWindow::_quick_save() {
         return;
     }
     SaveResult result;
-    QString done;
     try {
-        switch (idx) {
-            case P_ENTRY:
-                if (registry_.entry == nullptr) {
-                    return;
-                }
-                result = registry_.entry->_save_day();
-                done = QStringLiteral("تم حفظ قيود اليوم");
-                break;
-            case P_INV:
-                if (registry_.stock == nullptr) {
-                    return;
-                }
-                result = registry_.stock->_save_inv();
-                done = QStringLiteral("تم حفظ بيانات المخزون");
-                break;
-            case P_NOTES:
-                if (registry_.notes == nullptr) {
-                    return;
-                }
-                db().save_notes(registry_.notes->notes_text());
-                result = SaveResult::saved();
-                done = QStringLiteral("تم حفظ الملاحظات");
-                break;
-            default:
-                if (registry_.employees == nullptr) {
-                    return;
-                }
-                result = registry_.employees->_add_emp();
-                done = QStringLiteral("تم حفظ بيانات التكاليف");
-                break;
-        }
+        result = hook->quick_save();
     } catch (const std::exception& failure) {
-        result = SaveResult::failed(QString::fromUtf8(failure.what()));
+        result = SaveResult::failed(failure_text(failure));
     }
     if (result.kind == SaveResult::Kind::Saved) {
-        show_notif(done, QStringLiteral("success"));
+        show_notif(result.text, QStringLiteral("success"));
     } else if (result.kind == SaveResult::Kind::Failed) {
-        show_notif(result.error, QStringLiteral("error"));
+        show_notif(result.text, QStringLiteral("error"));
     }
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_F5) {
-        _refresh_all();
-        show_notif(QStringLiteral("تم تحديث جميع البيانات"), QStringLiteral("success"));
+        if (refresh_everything()) {
+            show_notif(QStringLiteral("تم تحديث جميع البيانات"), QStringLiteral("success"));
+        }
         event->accept();
         return;
     }
     if (event->modifiers().testFlag(Qt::ControlModifier)) {
         switch (event->key()) {
-            case Qt::Key_1: _nav(P_DASH); event->accept(); return;
-            case Qt::Key_2: _nav(P_ENTRY); event->accept(); return;
-            case Qt::Key_3: _nav(P_INV); event->accept(); return;
-            case Qt::Key_8: _nav(P_NOTES); event->accept(); return;
-            case Qt::Key_9: _nav(P_AI); event->accept(); return;
-            case Qt::Key_S: _quick_save(); event->accept(); return;
-            default: break;
+            case Qt::Key_1:
+                _nav(P_DASH);
+                event->accept();
+                return;
+            case Qt::Key_2:
+                _nav(P_ENTRY);
+                event->accept();
+                return;
+            case Qt::Key_3:
+                _nav(P_INV);
+                event->accept();
+                return;
+            case Qt::Key_8:
+                _nav(P_NOTES);
+                event->accept();
+                return;
+            case Qt::Key_9:
+                _nav(P_AI);
+                event->accept();
+                return;
+            case Qt::Key_S:
+                _quick_save();
+                event->accept();
+                return;
+            default:
+                break;
         }
     }
     QMainWindow::keyPressEvent(event);
@@ -316,6 +343,7 @@ void MainWindow::showEvent(QShowEvent* event) {
         stretch_launch_screen();
         _launch_overlay->show();
         _launch_overlay->raise();
+        set_covered(true);
     }
 }
 
@@ -328,12 +356,6 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
     notif_bar_->raise();
     if (_launch_overlay->isVisible()) {
         stretch_launch_screen();
-    }
-    if (registry_.archive != nullptr) {
-        QWidget* card = registry_.archive->reminder_card();
-        if (card != nullptr && card->isVisible()) {
-            card->resize(centralWidget()->width() - 40, 48);
-        }
     }
 }
 
@@ -353,69 +375,6 @@ void MainWindow::reopen_database() {
     db_ = std::make_unique<DB>(path);
 }
 
-void MainWindow::offer_relay_reminder() {
-    CashierComponent* cashier = registry_.cashier;
-    if (cashier == nullptr || !cashier->page_built()) {
-        return;
-    }
-    const QString today = clock_.today().toString(QStringLiteral("yyyy-MM-dd"));
-    std::optional<double> recorded;
-    try {
-        const std::optional<Row> row =
-            db().query_one(QStringLiteral("SELECT sales FROM daily_records WHERE date = ?"), {today});
-        if (row) {
-            recorded = row->real(QStringLiteral("sales"));
-        }
-    } catch (const std::exception&) {
-        return;
-    }
-    const double sales = cashier_sales_from_field(cashier->cs_fld_sales());
-    if (!needs_relay_reminder(sales, recorded, clock_.now().time())) {
-        return;
-    }
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("تذكير بالترحيل"),
-                    QStringLiteral("لم تقم بترحيل بيانات اليوم بعد!\nهل تريد الترحيل قبل الإغلاق؟"), QMessageBox::NoButton,
-                    this);
-    box.setObjectName(QStringLiteral("relay_reminder"));
-    box.setLayoutDirection(Qt::RightToLeft);
-    box.setStyleSheet(QStringLiteral("QMessageBox { background: %1; } QLabel { color: %2; }"
-                                     " QPushButton { min-width: 80px; min-height: 30px; }")
-                          .arg(T["surface"], T["text"]));
-    QPushButton* relay = box.addButton(QStringLiteral("نعم، أرحّل الآن"), QMessageBox::YesRole);
-    box.addButton(QStringLiteral("لا، أغلق"), QMessageBox::NoRole);
-    box.setDefaultButton(relay);
-    box.exec();
-    if (box.clickedButton() == relay && registry_.midnight != nullptr) {
-        try {
-            registry_.midnight->_do_auto_relay(today);
-        } catch (const std::exception& failure) {
-            error_log::error(QStringLiteral("Relay error: %1").arg(QString::fromUtf8(failure.what())));
-        }
-    }
-}
-
-void MainWindow::save_open_order() {
-    CashierComponent* cashier = registry_.cashier;
-    if (cashier == nullptr || !cashier->page_built()) {
-        return;
-    }
-    try {
-        if (cashier->has_active_table()) {
-            cashier->_cs_save_table_state();
-            return;
-        }
-        const std::vector<CartLine> lines = cashier->cart_lines();
-        if (lines.empty()) {
-            return;
-        }
-        const QString order_type = cashier->order_type();
-        save_unfinished_cart(db(), lines, cashier->item_notes(),
-                             order_type.isEmpty() ? QStringLiteral("صالة") : order_type);
-    } catch (const std::exception&) {
-        // The close is never refused; an unsaved cart is the lesser loss here.
-    }
-}
-
 void MainWindow::shutdown() {
     if (shut_down_) {
         return;
@@ -424,8 +383,12 @@ void MainWindow::shutdown() {
     if (!db_open()) {
         return;
     }
-    offer_relay_reminder();
-    save_open_order();
+    if (registry_.midnight != nullptr) {
+        guarded(*this, [this] { registry_.midnight->_relay_reminder_at_close(); });
+    }
+    if (registry_.cashier != nullptr) {
+        registry_.cashier->save_open_order();
+    }
     try {
         db_->close();
     } catch (const std::exception& failure) {

@@ -2,10 +2,12 @@
 
 #include <QMainWindow>
 #include <memory>
+#include <optional>
 
 #include "core/backup.h"
 #include "core/database.h"
-#include "shell/components.h"
+#include "shell/api/admin.h"
+#include "shell/registry.h"
 #include "shell/shell.h"
 
 class QStackedWidget;
@@ -22,8 +24,8 @@ class MainWindow : public QMainWindow, public Shell, public IdentityListener {
     Q_OBJECT
 
 public:
-    MainWindow(std::unique_ptr<DB> db, const QString& username, platform::Platform& platform, const Clock& clock,
-               ComponentSet components = program_components());
+    MainWindow(std::unique_ptr<DB> db, const QString& username, platform::Platform& platform,
+               const Clock& clock, ComponentSet components);
     ~MainWindow() override;
 
     // Shell
@@ -31,8 +33,8 @@ public:
     bool db_open() const override;
     QString current_user() const override { return current_user_; }
     WindowFields& fields() override { return fields_; }
-    void show_notif(const QString& txt, const QString& level = QStringLiteral("info"), const QString& icon = QString(),
-                    int duration = 3500) override;
+    void show_notif(const QString& txt, const QString& level = QStringLiteral("info"),
+                    const QString& icon = QString(), int duration = 3500) override;
     void _nav(int idx) override;
     void _refresh_all() override;
     void _lock() override;
@@ -42,23 +44,25 @@ public:
     const Clock& clock() const override { return clock_; }
     BackupManager& backup_manager() override { return *_backup_mgr; }
     Registry& registry() override { return registry_; }
+    PeriodSelector& period() override;
     QWidget* window() override { return this; }
     QStackedWidget* stack() override { return stack_; }
-    QComboBox* cmb_from() override;
-    QComboBox* cmb_to() override;
+    QWidget* launch_overlay() override;
+    void hide_launch_screen() override;
+    QWidget* build_settings_card(SettingsCard card, QWidget* parent) override;
     void shutdown() override;
+    void release_database() override;
+    void reopen_database() override;
 
     // IdentityListener
     void _refresh_launch_identity() override;
 
-    // Shows the launch screen over the whole central area, top bar included.
+    // Shows the launch screen over the whole central area, top bar included; nothing under it takes
+    // focus or input while it shows.
     void show_launch_screen();
     LaunchScreen* launch_screen() const { return _launch_overlay; }
     TopBar* top_bar() const { return topbar_; }
     NotifBar* notif_bar() const { return notif_bar_; }
-
-    void release_database() override;
-    void reopen_database() override;
 
     // The Ctrl+S action.
     void _quick_save();
@@ -74,16 +78,21 @@ private:
     void _build_ui(const ComponentSet& components);
     void _apply_dark_titlebar(bool dark);
     void stretch_launch_screen();
-    void offer_relay_reminder();
-    void save_open_order();
+    void set_covered(bool covered);
+    // Runs the hub; false when it is not built or a step failed.
+    bool refresh_everything();
 
+    // Declared first, so that they outlive the pages and controllers, which the destructor deletes.
     std::unique_ptr<DB> db_;
+    std::unique_ptr<BackupManager> _backup_mgr;
+    Registry registry_;
+    std::optional<Registration<IdentityListener>> launch_registration_;
+
     QString current_user_;
     platform::Platform& platform_;
     const Clock& clock_;
     WindowFields fields_;
-    std::unique_ptr<BackupManager> _backup_mgr;
-    Registry registry_;
+    std::map<SettingsCard, CardFactory> settings_cards_;
     TopBar* topbar_ = nullptr;
     QStackedWidget* stack_ = nullptr;
     NotifBar* notif_bar_ = nullptr;

@@ -22,23 +22,26 @@
 #include "core/database.h"
 #include "core/settings_keys.h"
 #include "core/textforms.h"
-#include "core/theme.h"
-#include "core/widgets.h"
 #include "platform/platform.h"
-#include "shell/ai_keys.h"
+#include "shell/api/pos.h"
+#include "shell/api/reporting.h"
 #include "shell/backup_commands.h"
+#include "shell/registry.h"
 #include "shell/round_picture.h"
 #include "shell/shell.h"
 #include "shell/store_identity.h"
+#include "ui/card_parts.h"
+#include "ui/theme.h"
+#include "ui/widgets.h"
 
 namespace nuvra {
 
 namespace {
 
-const QString DARK = QStringLiteral("#1E3A5F");
-const QString GREY = QStringLiteral("#64748B");
-const QString FAINT = QStringLiteral("#94A3B8");
-const QString BLUE = QStringLiteral("#2563EB");
+using card_colour::BLUE;
+using card_colour::DARK;
+using card_colour::FAINT;
+using card_colour::GREY;
 
 const QString CHOSEN_SECTION_LOOK = QStringLiteral(
     "QPushButton { background: #2563EB; color: white; border: 1px solid #2563EB; border-radius: 8px;"
@@ -90,40 +93,6 @@ QString page_style() {
         .arg(field_families());
 }
 
-QLabel* plain_label(const QString& text, const QFont& font, const QString& colour) {
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colour));
-    return label;
-}
-
-// An action button in the look "blue", "green" or "plain", 36 px high.
-QPushButton* action_button(const QString& text, const char* look) {
-    auto* button = new QPushButton(text);
-    button->setProperty("look", QString::fromLatin1(look));
-    button->setFixedHeight(36);
-    button->setAutoDefault(false);
-    button->setCursor(Qt::PointingHandCursor);
-    return button;
-}
-
-QLineEdit* text_field(const char* name, const QString& placeholder, int height) {
-    auto* field = new QLineEdit;
-    field->setObjectName(QString::fromLatin1(name));
-    field->setPlaceholderText(placeholder);
-    field->setFixedHeight(height);
-    return field;
-}
-
-QFrame* styled_box(const char* kind, const QMargins& margins, QLayout* inside) {
-    auto* box = new QFrame;
-    box->setProperty("box", QString::fromLatin1(kind));
-    inside->setContentsMargins(margins);
-    box->setLayout(inside);
-    return box;
-}
-
 // An information box of caption and value rows.
 QFrame* info_box(const std::vector<std::pair<QString, QString>>& rows, int wrapped_row = -1) {
     auto* grid = new QGridLayout;
@@ -137,37 +106,6 @@ QFrame* info_box(const std::vector<std::pair<QString, QString>>& rows, int wrapp
     }
     grid->setColumnStretch(1, 1);
     return styled_box("info", QMargins(10, 6, 10, 6), grid);
-}
-
-Card* settings_card(const QString& title, int padding) {
-    auto* card = new Card(nullptr, padding);
-    card->layout()->setSpacing(4);
-    card->layout()->addWidget(new STtl(title, QString()));
-    return card;
-}
-
-QHBoxLayout* row_layout(int spacing) {
-    auto* row = new QHBoxLayout;
-    row->setSpacing(spacing);
-    return row;
-}
-
-// A button that runs a handler of another component through the registry; until that
-// component exists the button does nothing.
-template <typename Component>
-void wire(Shell& shell, QPushButton* button, Component* Registry::*slot, void (Component::*handler)()) {
-    QObject::connect(button, &QPushButton::clicked, button, [&shell, slot, handler] {
-        Component* component = shell.registry().*slot;
-        if (component == nullptr) {
-            return;
-        }
-        try {
-            (component->*handler)();
-        } catch (const std::exception& failure) {
-            shell.show_notif(QStringLiteral("خطأ: ") + QString::fromUtf8(failure.what()),
-                             QStringLiteral("error"), QString(), 4000);
-        }
-    });
 }
 
 }  // namespace
@@ -195,38 +133,13 @@ QString backup_count_text(int kept) {
     return QStringLiteral("%1/%2").arg(kept).arg(BackupManager::MAX_BACKUPS);
 }
 
-QPixmap _make_eye_icon(bool opened, int size, const QColor& color) {
-    QPixmap canvas(size, size);
-    canvas.fill(Qt::transparent);
-    QPainter p(&canvas);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(color, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    const int c = size / 2;
-    const double r = 0.35 * size;
-    const auto whole = [](double v) { return static_cast<int>(v); };
-    if (opened) {
-        QPainterPath outline(QPointF(c - r, c));
-        outline.quadTo(QPointF(c, c - 0.9 * r), QPointF(c + r, c));
-        outline.quadTo(QPointF(c, c + 0.9 * r), QPointF(c - r, c));
-        p.drawPath(outline);
-        p.setBrush(color);
-        p.drawEllipse(QRect(whole(c - 2.5), whole(c - 2.5), 5, 5));
-    } else {
-        p.drawLine(QPointF(c - r, c), QPointF(c + r, c));
-        p.drawLine(whole(c - 0.7 * r), whole(c + 0.5 * r), whole(c - 0.5 * r), whole(c + 0.8 * r));
-        p.drawLine(c, whole(c + 0.6 * r), c, whole(c + 0.95 * r));
-        p.drawLine(whole(c + 0.7 * r), whole(c + 0.5 * r), whole(c + 0.5 * r), whole(c + 0.8 * r));
-    }
-    return canvas;
-}
-
 // ---- page
 
 SettingsPage::SettingsPage(Shell& shell, QWidget* parent) : QWidget(parent), shell_(shell) {
     setObjectName(QStringLiteral("settings_page"));
     setAttribute(Qt::WA_StyledBackground, true);
     setStyleSheet(page_style());
-    store_identity_ = std::make_unique<StoreIdentity>(shell_, widgets_);
+    store_identity_ = std::make_unique<StoreIdentity>(shell_, store_fields_);
     backup_commands_ = std::make_unique<BackupCommands>(shell_);
 
     auto* frame = new QVBoxLayout(this);
@@ -240,7 +153,6 @@ SettingsPage::SettingsPage(Shell& shell, QWidget* parent) : QWidget(parent), she
     build_settings_section(section_page());
     build_about_section(section_page());
     select_section(0);
-    shell_.registry().settings = &widgets_;
 }
 
 SettingsPage::~SettingsPage() = default;
@@ -290,13 +202,20 @@ void SettingsPage::select_section(int index) {
 void SettingsPage::build_settings_section(QVBoxLayout* column) {
     QHBoxLayout* first = row_layout(8);
     first->addWidget(store_card(), 1);
-    first->addWidget(finance_card(), 1);
+    first->addWidget(contributed_card(SettingsCard::Finance, QStringLiteral("الإعدادات المالية")), 1);
     column->addLayout(first);
     QHBoxLayout* second = row_layout(8);
-    second->addWidget(advisor_card(), 1);
+    second->addWidget(contributed_card(SettingsCard::Advisor, QStringLiteral("مستشار الذكاء الاصطناعي")), 1);
     second->addWidget(database_card(), 1);
     column->addLayout(second);
     column->addStretch();
+}
+
+QWidget* SettingsPage::contributed_card(SettingsCard which, const QString& title) {
+    if (QWidget* card = shell_.build_settings_card(which, nullptr)) {
+        return card;
+    }
+    return settings_card(title, 8);
 }
 
 QWidget* SettingsPage::store_card() {
@@ -323,217 +242,30 @@ QWidget* SettingsPage::store_card() {
     } else {
         preview->setText(QStringLiteral("ن"));
     }
-    widgets_.lbl_logo_prev = preview;
+    store_fields_.lbl_logo_prev = preview;
     logo_row->addWidget(preview, 0, Qt::AlignTop);
     QPushButton* upload = action_button(QStringLiteral("رفع الشعار"), "plain");
-    connect(upload, &QPushButton::clicked, this, [this] { store_identity_->_upload_logo(); });
+    connect(upload, &QPushButton::clicked, this, guard(shell_, [this] { store_identity_->_upload_logo(); }));
     logo_row->addWidget(upload, 0, Qt::AlignTop);
     logo_row->addStretch();
     box->addLayout(logo_row);
 
-    widgets_.txt_sname = text_field("txt_sname", QStringLiteral("اسم المتجر أو الشركة..."), 32);
-    widgets_.txt_sname->setText(db.get(QString::fromUtf8(settings_key::store_name), QString()));
-    connect(widgets_.txt_sname, &QLineEdit::returnPressed, this, [this] { store_identity_->_save_store(); });
-    box->addWidget(widgets_.txt_sname);
-    widgets_.txt_sphone = text_field("txt_sphone", QStringLiteral("رقم الهاتف..."), 32);
-    widgets_.txt_sphone->setText(db.get(QString::fromUtf8(settings_key::store_phone), QString()));
-    box->addWidget(widgets_.txt_sphone);
+    store_fields_.txt_sname = text_field("txt_sname", QStringLiteral("اسم المتجر أو الشركة..."), 32);
+    store_fields_.txt_sname->setText(db.get(QString::fromUtf8(settings_key::store_name), QString()));
+    connect(store_fields_.txt_sname, &QLineEdit::returnPressed, this,
+            guard(shell_, [this] { store_identity_->_save_store(); }));
+    box->addWidget(store_fields_.txt_sname);
+    store_fields_.txt_sphone = text_field("txt_sphone", QStringLiteral("رقم الهاتف..."), 32);
+    store_fields_.txt_sphone->setText(db.get(QString::fromUtf8(settings_key::store_phone), QString()));
+    box->addWidget(store_fields_.txt_sphone);
 
     QHBoxLayout* save_row = row_layout(6);
     save_row->addStretch();
     QPushButton* save = action_button(QStringLiteral("حفظ"), "blue");
     save->setObjectName(QStringLiteral("btn_save_store"));
-    connect(save, &QPushButton::clicked, this, [this] { store_identity_->_save_store(); });
+    connect(save, &QPushButton::clicked, this, guard(shell_, [this] { store_identity_->_save_store(); }));
     save_row->addWidget(save);
     box->addLayout(save_row);
-    return card;
-}
-
-QWidget* SettingsPage::finance_card() {
-    DB& db = shell_.db();
-    Card* card = settings_card(QStringLiteral("الإعدادات المالية"), 8);
-    QVBoxLayout* box = card->layout();
-    box->addWidget(_sl(QStringLiteral("يُحسب معامل هامش الربح تلقائياً من البيانات المدخلة.")));
-
-    QHBoxLayout* current = row_layout(6);
-    current->addWidget(_l(QStringLiteral("معامل هامش الربح الحالي:")));
-    widgets_.lbl_marg_cur = plain_label(margin_label_text(shell_.fields().margin_factor),
-                                        theme_font(FONT_FAMILY, 13, QFont::Bold), BLUE);
-    widgets_.lbl_marg_cur->setObjectName(QStringLiteral("lbl_marg_cur"));
-    current->addWidget(widgets_.lbl_marg_cur);
-    current->addStretch();
-    box->addLayout(current);
-
-    box->addWidget(new GDiv);
-    QPushButton* autofill = action_button(QStringLiteral("تحديث من البيانات الفعلية"), "plain");
-    wire(shell_, autofill, &Registry::margin_calc, &MarginCalcComponent::_autofill_margin_calc);
-    box->addWidget(autofill);
-
-    auto* grid = new QGridLayout;
-    grid->setSpacing(6);
-    struct CalcRow {
-        const char* label;
-        QLineEdit* SettingsWidgets::*field;
-        const char* name;
-        const char* placeholder;
-    };
-    const CalcRow rows[] = {
-        {"إجمالي المبيعات:", &SettingsWidgets::txt_calc_sales, "txt_calc_sales", "5,000,000"},
-        {"المخزون الافتتاحي:", &SettingsWidgets::txt_calc_inv_open, "txt_calc_inv_open", "800,000"},
-        {"إجمالي المشتريات:", &SettingsWidgets::txt_calc_purch, "txt_calc_purch", "2,000,000"},
-        {"المخزون الختامي:", &SettingsWidgets::txt_calc_inv_close, "txt_calc_inv_close",
-         "قيمة المخزون الحالي"},
-    };
-    int r = 0;
-    for (const CalcRow& row : rows) {
-        QLineEdit* field = text_field(row.name, QString::fromUtf8(row.placeholder), 30);
-        widgets_.*row.field = field;
-        grid->addWidget(_l(QString::fromUtf8(row.label)), r, 0);
-        grid->addWidget(field, r, 1);
-        ++r;
-    }
-    widgets_.txt_calc_inv_close->setText(fmt(db.inv_total(), 0));
-    box->addLayout(grid);
-
-    auto* result_row = new QHBoxLayout;
-    widgets_.lbl_calc_val =
-        plain_label(QStringLiteral("أدخل الأرقام ثم اضغط احتساب"), theme_font(FONT_FAMILY, 11), GREY);
-    widgets_.lbl_calc_val->setObjectName(QStringLiteral("lbl_calc_val"));
-    result_row->addWidget(widgets_.lbl_calc_val);
-    result_row->addStretch();
-    widgets_.lbl_calc_result = styled_box("info", QMargins(12, 8, 12, 8), result_row);
-    widgets_.lbl_calc_result->setObjectName(QStringLiteral("lbl_calc_result"));
-    box->addWidget(widgets_.lbl_calc_result);
-
-    QHBoxLayout* actions = row_layout(6);
-    QPushButton* calculate = action_button(QStringLiteral("احتساب"), "blue");
-    wire(shell_, calculate, &Registry::margin_calc, &MarginCalcComponent::_calc_margin);
-    QPushButton* save = action_button(QStringLiteral("حفظ وتطبيق"), "green");
-    wire(shell_, save, &Registry::margin_calc, &MarginCalcComponent::_save_margin);
-    QPushButton* manual = action_button(QStringLiteral("يدوي"), "plain");
-    wire(shell_, manual, &Registry::margin_calc, &MarginCalcComponent::_manual_margin);
-    actions->addWidget(calculate);
-    actions->addWidget(save);
-    actions->addWidget(manual);
-    box->addLayout(actions);
-    return card;
-}
-
-QPushButton* SettingsPage::eye_button(void (SettingsPage::*toggle)(bool)) {
-    auto* button = new QPushButton;
-    button->setProperty("look", QStringLiteral("eye"));
-    button->setFixedSize(36, 32);
-    button->setCheckable(true);
-    button->setAutoDefault(false);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setIconSize(QSize(20, 20));
-    connect(button, &QPushButton::toggled, this, toggle);
-    return button;
-}
-
-void SettingsPage::show_key(int index, bool on) {
-    key_fields_[index]->setEchoMode(on ? QLineEdit::Normal : QLineEdit::Password);
-    eye_buttons_[index]->setIcon(QIcon(_make_eye_icon(on, 20, QColor(on ? BLUE : FAINT))));
-}
-
-void SettingsPage::_toggle_eye1(bool on) {
-    show_key(0, on);
-}
-
-void SettingsPage::_toggle_eye2(bool on) {
-    show_key(1, on);
-}
-
-void SettingsPage::_toggle_eye3(bool on) {
-    show_key(2, on);
-}
-
-QWidget* SettingsPage::advisor_card() {
-    DB& db = shell_.db();
-    const WindowFields& fields = shell_.fields();
-    Card* card = settings_card(QStringLiteral("مستشار الذكاء الاصطناعي"), 8);
-    QVBoxLayout* box = card->layout();
-
-    QHBoxLayout* switch_row = row_layout(6);
-    switch_row->addWidget(_l(QStringLiteral("تفعيل المستشار:")));
-    widgets_.chk_ai = new QCheckBox(QStringLiteral("تفعيل"));
-    widgets_.chk_ai->setObjectName(QStringLiteral("chk_ai"));
-    widgets_.chk_ai->setChecked(fields.ai_enabled);
-    switch_row->addWidget(widgets_.chk_ai);
-    switch_row->addStretch();
-    box->addLayout(switch_row);
-
-    struct KeyRow {
-        const char* label;
-        QLineEdit* SettingsWidgets::*field;
-        const char* name;
-        const char* placeholder;
-        void (SettingsPage::*toggle)(bool);
-    };
-    const KeyRow rows[] = {
-        {"مفتاح Google Gemini API:", &SettingsWidgets::txt_aikey, "txt_aikey", "AIza...",
-         &SettingsPage::_toggle_eye1},
-        {"مفتاح Groq API (مجاني):", &SettingsWidgets::txt_groqkey, "txt_groqkey", "gsk_...",
-         &SettingsPage::_toggle_eye2},
-        {"مفتاح OpenAI API (GPT-4o):", &SettingsWidgets::txt_openaikey, "txt_openaikey", "sk-...",
-         &SettingsPage::_toggle_eye3},
-    };
-    platform::SecretStore& secrets = shell_.platform().secrets();
-    const QString keys[] = {
-        fields.ai_key,
-        _load_ai_key(db, secrets, QString::fromUtf8(settings_key::groq_key)),
-        _load_ai_key(db, secrets, QString::fromUtf8(settings_key::openai_key)),
-    };
-    for (int i = 0; i < 3; ++i) {
-        box->addWidget(new GDiv);
-        box->addWidget(_l(QString::fromUtf8(rows[i].label)));
-        if (i == 0) {
-            box->addWidget(
-                _sl(QStringLiteral("احصل على مفتاح مجاني من: https://aistudio.google.com/apikey")));
-        }
-        QLineEdit* field = text_field(rows[i].name, QString::fromUtf8(rows[i].placeholder), 32);
-        field->setText(keys[i]);
-        widgets_.*rows[i].field = field;
-        key_fields_[i] = field;
-        eye_buttons_[i] = eye_button(rows[i].toggle);
-        eye_buttons_[i]->setObjectName(QStringLiteral("btn_eye%1").arg(i + 1));
-        show_key(i, false);
-        QHBoxLayout* key_row = row_layout(6);
-        key_row->addWidget(field, 1);
-        key_row->addWidget(eye_buttons_[i]);
-        box->addLayout(key_row);
-    }
-
-    box->addWidget(new GDiv);
-    QHBoxLayout* data_row = row_layout(6);
-    data_row->addWidget(_l(QStringLiteral("السماح بالوصول لبيانات المشروع:")), 1);
-    widgets_.chk_aidata = new QCheckBox(QStringLiteral("السماح"));
-    widgets_.chk_aidata->setObjectName(QStringLiteral("chk_aidata"));
-    widgets_.chk_aidata->setChecked(fields.ai_data);
-    data_row->addWidget(widgets_.chk_aidata);
-    box->addLayout(data_row);
-
-    auto* warn_row = new QHBoxLayout;
-    QLabel* warning = plain_label(QStringLiteral("سيُرسل ملخص مالي (بدون معلومات شخصية) إلى Google Gemini."),
-                                  theme_font(FONT_FAMILY, 9), BLUE);
-    warning->setWordWrap(true);
-    warn_row->addWidget(warning);
-    widgets_.ai_warn = styled_box("warn", QMargins(10, 6, 10, 6), warn_row);
-    widgets_.ai_warn->setObjectName(QStringLiteral("ai_warn"));
-    widgets_.ai_warn->setVisible(fields.ai_data);
-    connect(widgets_.chk_aidata, &QCheckBox::toggled, widgets_.ai_warn, &QWidget::setVisible);
-    box->addWidget(widgets_.ai_warn);
-
-    auto* save = new QPushButton(QStringLiteral("حفظ إعدادات الذكاء الاصطناعي"));
-    save->setObjectName(QStringLiteral("btn_save_ai"));
-    save->setFixedHeight(38);
-    save->setAutoDefault(false);
-    save->setCursor(Qt::PointingHandCursor);
-    save->setStyleSheet(
-        QStringLiteral("QPushButton { background: #2563EB; color: white; border: none;"
-                       " border-radius: 10px; font-size: 13px; font-weight: 700; padding: 0 24px; }"));
-    wire(shell_, save, &Registry::advisor_settings, &AdvisorSettingsComponent::_save_ai);
-    box->addWidget(save);
     return card;
 }
 
@@ -551,9 +283,17 @@ QWidget* SettingsPage::database_card() {
     QHBoxLayout* exports = row_layout(6);
     exports->addStretch();
     QPushButton* csv = action_button(QStringLiteral("تصدير CSV"), "plain");
-    wire(shell_, csv, &Registry::ledger_export, &LedgerExportComponent::_export_csv);
+    connect(csv, &QPushButton::clicked, this, guard(shell_, [this] {
+                if (LedgerExportComponent* exports = shell_.registry().ledger_export) {
+                    exports->_export_csv();
+                }
+            }));
     QPushButton* excel = action_button(QStringLiteral("تصدير Excel"), "plain");
-    wire(shell_, excel, &Registry::ledger_export, &LedgerExportComponent::_export_excel);
+    connect(excel, &QPushButton::clicked, this, guard(shell_, [this] {
+                if (LedgerExportComponent* exports = shell_.registry().ledger_export) {
+                    exports->_export_excel();
+                }
+            }));
     exports->addWidget(csv);
     exports->addWidget(excel);
     box->addLayout(exports);
@@ -569,11 +309,14 @@ QWidget* SettingsPage::database_card() {
     QHBoxLayout* backup_row = row_layout(6);
     backup_row->addStretch();
     QPushButton* backup_now = action_button(QStringLiteral("نسخ احتياطي"), "blue");
-    connect(backup_now, &QPushButton::clicked, this, [this] { backup_commands_->_manual_backup(); });
+    connect(backup_now, &QPushButton::clicked, this,
+            guard(shell_, [this] { backup_commands_->_manual_backup(); }));
     QPushButton* restore = action_button(QStringLiteral("استعادة"), "plain");
-    connect(restore, &QPushButton::clicked, this, [this] { backup_commands_->_restore_backup(); });
+    connect(restore, &QPushButton::clicked, this,
+            guard(shell_, [this] { backup_commands_->_restore_backup(); }));
     QPushButton* open_folder = action_button(QStringLiteral("فتح المجلد"), "plain");
-    connect(open_folder, &QPushButton::clicked, this, [this] { backup_commands_->_open_backup_dir(); });
+    connect(open_folder, &QPushButton::clicked, this,
+            guard(shell_, [this] { backup_commands_->_open_backup_dir(); }));
     backup_row->addWidget(backup_now);
     backup_row->addWidget(restore);
     backup_row->addWidget(open_folder);
@@ -583,7 +326,11 @@ QWidget* SettingsPage::database_card() {
     box->addWidget(new STtl(QStringLiteral("إعدادات الطابعة"), QString()));
     box->addWidget(_sl(QStringLiteral("إعدادات الطباعة — أبعاد الورق وعدد النسخ.")));
     QPushButton* printer = action_button(QStringLiteral("فتح إعدادات الطابعة"), "blue");
-    wire(shell_, printer, &Registry::printer_settings, &PrinterSettingsComponent::_open_printer_settings);
+    connect(printer, &QPushButton::clicked, this, guard(shell_, [this] {
+                if (PrinterSettingsComponent* settings = shell_.registry().printer_settings) {
+                    settings->_open_printer_settings();
+                }
+            }));
     box->addWidget(printer);
     return card;
 }

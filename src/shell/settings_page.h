@@ -8,7 +8,8 @@
 #include <memory>
 #include <optional>
 
-#include "shell/components.h"
+#include "shell/shell.h"
+#include "shell/store_identity.h"
 
 class QColor;
 class QPushButton;
@@ -29,11 +30,9 @@ QString db_folder_text(const QString& db_path);
 QString last_backup_text(const std::optional<QDateTime>& newest);
 QString backup_count_text(int kept);
 
-// The open eye (drawn blue) or the closed eye (drawn grey) of the key fields' toggles.
-QPixmap _make_eye_icon(bool opened, int size, const QColor& color);
-
-// The settings page: the settings section (store, finance, advisor, database cards) and the about
-// section. Every value it shows is read once, when it is built.
+// The settings page: the settings section (store, finance, advisor, database cards; the finance and
+// advisor cards contributed by their subsystems) and the about section. Every value it shows is read
+// once, when it is built.
 class SettingsPage : public QWidget {
     Q_OBJECT
 
@@ -41,7 +40,7 @@ public:
     SettingsPage(Shell& shell, QWidget* parent);
     ~SettingsPage() override;
 
-    SettingsWidgets& widgets() { return widgets_; }
+    const StoreFields& store_fields() const { return store_fields_; }
     StoreIdentity& store_identity() { return *store_identity_; }
     BackupCommands& backup_commands() { return *backup_commands_; }
 
@@ -51,29 +50,19 @@ public:
     QStackedWidget* _settings_section_stack = nullptr;
     std::array<QPushButton*, 2> _settings_section_buttons{};
 
-public Q_SLOTS:
-    void _toggle_eye1(bool on);
-    void _toggle_eye2(bool on);
-    void _toggle_eye3(bool on);
-
 private:
     QVBoxLayout* section_page();
     QWidget* build_section_bar();
     void build_settings_section(QVBoxLayout* column);
     void build_about_section(QVBoxLayout* column);
+    QWidget* contributed_card(SettingsCard which, const QString& title);
     QWidget* store_card();
-    QWidget* finance_card();
-    QWidget* advisor_card();
     QWidget* database_card();
-    QPushButton* eye_button(void (SettingsPage::*toggle)(bool));
-    void show_key(int index, bool on);
 
     Shell& shell_;
-    SettingsWidgets widgets_;
+    StoreFields store_fields_;
     std::unique_ptr<StoreIdentity> store_identity_;
     std::unique_ptr<BackupCommands> backup_commands_;
-    std::array<QLineEdit*, 3> key_fields_{};
-    std::array<QPushButton*, 3> eye_buttons_{};
 };
 
 // Builds the settings page for slot P_SETTINGS and registers its widgets.

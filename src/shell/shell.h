@@ -2,8 +2,14 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
+#include <exception>
+#include <optional>
+#include <utility>
+#include <vector>
 
-class QComboBox;
+#include "core/records.h"
+
 class QStackedWidget;
 class QWidget;
 
@@ -38,6 +44,25 @@ enum Page : int {
 };
 inline constexpr int PAGE_COUNT = 16;
 
+// The figures of the dashboard's last refresh, which the goal card and the full report read.
+struct PeriodSummary {
+    QString store;
+    QString d1;
+    QString d2;
+    double sales = 0;
+    double purchases = 0;
+    double fixed = 0;
+    double net = 0;
+    double margin = 0;  // the window's margin factor after the refresh, a fraction
+    double avg = 0;
+    double wd = 0;
+    double inv = 0;
+    double gross_mg = 0;  // in percent
+    int days_total = 0;
+    int days_with_sales = 0;
+    std::vector<DayRecord> recs;  // ascending by date
+};
+
 // Figures the window keeps for all its pages.
 struct WindowFields {
     double margin_factor = 0;  // share of sales that is gross profit
@@ -47,19 +72,65 @@ struct WindowFields {
     bool ai_data = false;
     QString ai_key;
     QDate _last_date;  // date of the last midnight check
-    QString _last_summary;
+    std::optional<PeriodSummary> _last_summary;
 };
 
-// The outcome of a page's save handler: saved, nothing to save, or failed with a message.
+// The outcome of a save handler: saved (with the text of its success toast), nothing to save, or
+// failed with a message.
 struct SaveResult {
     enum class Kind { Saved, Nothing, Failed };
     Kind kind = Kind::Nothing;
-    QString error;
+    QString text;  // the success text when saved, the error when failed
 
-    static SaveResult saved() { return {Kind::Saved, {}}; }
+    static SaveResult saved(const QString& done = QString()) { return {Kind::Saved, done}; }
     static SaveResult nothing() { return {Kind::Nothing, {}}; }
     static SaveResult failed(const QString& message) { return {Kind::Failed, message}; }
 };
+
+// What the window asks of the page in one stack slot.
+class PageHook {
+public:
+    virtual ~PageHook() = default;
+    // Navigation has just shown the page (also when it was on show already).
+    virtual void on_shown() {}
+    // Whether Ctrl+S saves this page.
+    virtual bool has_quick_save() const { return false; }
+    // The Ctrl+S save; the window shows the success text or the error.
+    virtual SaveResult quick_save() { return SaveResult::nothing(); }
+};
+
+// The dashboard's period: the top bar's two lists of day-record dates, from and to. The user never
+// sees them; the refresh hub fills them and the full report sets them.
+class PeriodSelector {
+public:
+    struct State {
+        QStringList from_items;
+        int from_index = -1;
+        QStringList to_items;
+        int to_index = -1;
+    };
+
+    virtual ~PeriodSelector() = default;
+    virtual State state() const = 0;
+    // Replaces both lists and their selections without refreshing the dashboard.
+    virtual void set_state(const State& state) = 0;
+    // Selects each date where its list holds it, leaving the other list as it is; every changed
+    // selection refreshes the dashboard, as a choice in the list does.
+    virtual void select(const QString& from, const QString& to) = 0;
+
+    QString from() const {
+        const State s = state();
+        return s.from_index >= 0 && s.from_index < s.from_items.size() ? s.from_items.at(s.from_index)
+                                                                       : QString();
+    }
+    QString to() const {
+        const State s = state();
+        return s.to_index >= 0 && s.to_index < s.to_items.size() ? s.to_items.at(s.to_index) : QString();
+    }
+};
+
+// The cards that other subsystems contribute to the settings page.
+enum class SettingsCard { Finance, Advisor };
 
 // What every page and controller may ask of the main window. Components reach the database only
 // through db() within one handler, never keeping it: a restore closes it.
@@ -90,11 +161,17 @@ public:
     virtual const Clock& clock() const = 0;
     virtual BackupManager& backup_manager() = 0;
     virtual Registry& registry() = 0;
+    virtual PeriodSelector& period() = 0;
 
     virtual QWidget* window() = 0;
     virtual QStackedWidget* stack() = 0;
-    virtual QComboBox* cmb_from() = 0;
-    virtual QComboBox* cmb_to() = 0;
+    // The launch screen of the moment (a lock replaces it), and whether it is on show.
+    virtual QWidget* launch_overlay() = 0;
+    virtual void hide_launch_screen() = 0;
+
+    // A card another subsystem contributes to the settings page, built into `parent`; null when no
+    // subsystem contributes it.
+    virtual QWidget* build_settings_card(SettingsCard card, QWidget* parent) = 0;
 
     // Closes the window for good: the close sequence once, then the database is closed.
     virtual void shutdown() = 0;
@@ -105,5 +182,30 @@ public:
     // Opens the run's database again on the same file after a released one. Throws DbError.
     virtual void reopen_database() = 0;
 };
+
+// The one text of a failure caught at the edge of a handler.
+inline QString failure_text(const std::exception& failure) {
+    return QStringLiteral("خطأ: ") + QString::fromUtf8(failure.what());
+}
+
+// Runs `body` at the edge of a slot, timer or event handler: a failure that escapes it is shown as
+// the error toast and goes no further.
+template <typename Body>
+void guarded(Shell& shell, Body&& body) noexcept {
+    try {
+        std::forward<Body>(body)();
+    } catch (const std::exception& failure) {
+        shell.show_notif(failure_text(failure), QStringLiteral("error"), QString(), 4000);
+    } catch (...) {
+        shell.show_notif(QStringLiteral("خطأ: فشل غير معروف"), QStringLiteral("error"), QString(), 4000);
+    }
+}
+
+// A slot without arguments that runs `body` guarded. A slot that needs the signal's arguments calls
+// guarded() itself.
+template <typename Body>
+auto guard(Shell& shell, Body body) {
+    return [&shell, body = std::move(body)]() mutable { guarded(shell, body); };
+}
 
 }  // namespace nuvra

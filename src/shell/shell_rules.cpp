@@ -11,18 +11,28 @@ namespace nuvra {
 
 QString page_key(int idx) {
     switch (idx) {
-        case P_DASH: return QStringLiteral("dash");
-        case P_ENTRY: return QStringLiteral("entry");
-        case P_EMP: return QStringLiteral("emp");
-        case P_INV: return QStringLiteral("inv");
-        case P_NOTES: return QStringLiteral("notes");
+        case P_DASH:
+            return QStringLiteral("dash");
+        case P_ENTRY:
+            return QStringLiteral("entry");
+        case P_EMP:
+            return QStringLiteral("emp");
+        case P_INV:
+            return QStringLiteral("inv");
+        case P_NOTES:
+            return QStringLiteral("notes");
         case P_ABOUT:
-        case P_SETTINGS: return QStringLiteral("settings");
-        case P_AI: return QStringLiteral("ai");
+        case P_SETTINGS:
+            return QStringLiteral("settings");
+        case P_AI:
+            return QStringLiteral("ai");
         case P_LAUNCH:
-        case P_CASHIER: return QStringLiteral("pos");
-        case P_ITEMS: return QStringLiteral("items");
-        default: return QString();
+        case P_CASHIER:
+            return QStringLiteral("pos");
+        case P_ITEMS:
+            return QStringLiteral("items");
+        default:
+            return QString();
     }
 }
 
@@ -59,23 +69,25 @@ QString clock_date_text(const QDate& date) {
 
 QString topbar_weekday(const QDate& date) {
     static const QStringList names = {
-        QStringLiteral("الإثنين"), QStringLiteral("الثلاثاء"), QStringLiteral("الأربعاء"), QStringLiteral("الخميس"),
-        QStringLiteral("الجمعة"),  QStringLiteral("السبت"),    QStringLiteral("الأحد"),
+        QStringLiteral("الإثنين"), QStringLiteral("الثلاثاء"), QStringLiteral("الأربعاء"),
+        QStringLiteral("الخميس"),  QStringLiteral("الجمعة"),   QStringLiteral("السبت"),
+        QStringLiteral("الأحد"),
     };
     return names.at(date.dayOfWeek() - 1);
 }
 
 QString launch_weekday(const QDate& date) {
     static const QStringList names = {
-        QStringLiteral("الاثنين"), QStringLiteral("الثلاثاء"), QStringLiteral("الأربعاء"), QStringLiteral("الخميس"),
-        QStringLiteral("الجمعة"),  QStringLiteral("السبت"),    QStringLiteral("الأحد"),
+        QStringLiteral("الاثنين"), QStringLiteral("الثلاثاء"), QStringLiteral("الأربعاء"),
+        QStringLiteral("الخميس"),  QStringLiteral("الجمعة"),   QStringLiteral("السبت"),
+        QStringLiteral("الأحد"),
     };
     return names.at(date.dayOfWeek() - 1);
 }
 
 QString launch_clock_text(const QDateTime& now) {
-    return launch_weekday(now.date()) + QStringLiteral("  ") + clock_date_text(now.date()) + QLatin1Char('\n') +
-           clock_time_text(now.time());
+    return launch_weekday(now.date()) + QStringLiteral("  ") + clock_date_text(now.date()) +
+           QLatin1Char('\n') + clock_time_text(now.time());
 }
 
 QString launch_user_line(const QString& display_name, const QString& login) {
@@ -87,29 +99,6 @@ QString launch_user_line(const QString& display_name, const QString& login) {
         name = QStringLiteral("المستخدم");
     }
     return name.trimmed() + QStringLiteral(" · ") + APP_NAME + QStringLiteral(" v") + APP_VERSION;
-}
-
-bool needs_relay_reminder(double cashier_sales, std::optional<double> recorded_sales, const QTime& now) {
-    return cashier_sales > 0 && (!recorded_sales || *recorded_sales <= 0) && now.hour() >= 18;
-}
-
-double cashier_sales_from_field(const QString& text) {
-    return read_number(text, {true, true}).value_or(0.0);
-}
-
-}  // namespace nuvra
-
-namespace nuvra {
-
-void save_unfinished_cart(DB& db, const std::vector<CartLine>& lines, const ItemNotes& notes,
-                          const QString& order_type) {
-    const QString upsert = QStringLiteral(
-        "INSERT INTO app_state(key, value) VALUES(?, ?) ON CONFLICT(key) DO UPDATE SET value = excluded.value");
-    Transaction transaction(db);
-    db.exec(upsert, {QStringLiteral("unsaved_cart"), cart_json(lines)});
-    db.exec(upsert, {QStringLiteral("unsaved_notes"), notes_json(notes)});
-    db.exec(upsert, {QStringLiteral("unsaved_order_type"), order_type});
-    transaction.commit();
 }
 
 }  // namespace nuvra

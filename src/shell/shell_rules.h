@@ -7,8 +7,6 @@
 #include <optional>
 #include <vector>
 
-#include "core/cart.h"
-
 namespace nuvra {
 
 class Connection;
@@ -40,23 +38,5 @@ QString launch_clock_text(const QDateTime& now);
 
 // "name · APP_NAME vVERSION": the display name, else the login name, else "المستخدم".
 QString launch_user_line(const QString& display_name, const QString& login);
-
-// Whether closing should offer to relay today's cashier sales: there are sales, the day record
-// does not hold them yet, and it is 18:00 or later.
-bool needs_relay_reminder(double cashier_sales, std::optional<double> recorded_sales, const QTime& now);
-
-// The cashier's sales from the hidden day field: commas removed; 0 when empty or unreadable.
-double cashier_sales_from_field(const QString& text);
-
-}  // namespace nuvra
-
-namespace nuvra {
-
-class DB;
-
-// Keeps an unfinished walk-in cart in app_state for the next run: the lines, the item notes and the
-// order type, in one transaction.
-void save_unfinished_cart(DB& db, const std::vector<CartLine>& lines, const ItemNotes& notes,
-                          const QString& order_type);
 
 }  // namespace nuvra

@@ -1,5 +1,8 @@
 #include "shell/startup.h"
 
+#include <execinfo.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <QApplication>
 #include <QDir>
 #include <QEvent>
@@ -12,19 +15,16 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <execinfo.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "core/clock.h"
 #include "core/config.h"
 #include "core/database.h"
 #include "core/errorlog.h"
-#include "core/theme.h"
 #include "platform/platform.h"
 #include "shell/first_run_dialog.h"
 #include "shell/login_dialog.h"
 #include "shell/main_window.h"
+#include "ui/theme.h"
 
 namespace nuvra {
 
@@ -93,7 +93,8 @@ void apply_window_icon() {
 int database_failure(const std::exception& failure) {
     const QString text = QString::fromUtf8(failure.what());
     error_log::error(QStringLiteral("Database open failed: %1").arg(text), failure);
-    QMessageBox box(QMessageBox::Critical, APP_NAME, QStringLiteral("تعذر فتح قاعدة البيانات:\n%1").arg(text));
+    QMessageBox box(QMessageBox::Critical, APP_NAME,
+                    QStringLiteral("تعذر فتح قاعدة البيانات:\n%1").arg(text));
     box.setLayoutDirection(Qt::RightToLeft);
     box.exec();
     return 1;
@@ -142,7 +143,7 @@ bool needs_first_run(const QString& db_path) {
     }
 }
 
-int run_program(platform::Platform& platform, const Clock& clock) {
+int run_program(platform::Platform& platform, const Clock& clock, const ComponentSet& components) {
     const QString db_path = APP_DB();
     try {
         if (needs_first_run(db_path)) {
@@ -171,7 +172,8 @@ int run_program(platform::Platform& platform, const Clock& clock) {
 
     std::unique_ptr<MainWindow> window;
     try {
-        window = std::make_unique<MainWindow>(std::make_unique<DB>(db_path), user, platform, clock);
+        window =
+            std::make_unique<MainWindow>(std::make_unique<DB>(db_path), user, platform, clock, components);
     } catch (const std::exception& failure) {
         return database_failure(failure);
     }
@@ -179,7 +181,7 @@ int run_program(platform::Platform& platform, const Clock& clock) {
     return QApplication::exec();
 }
 
-int run_app(int argc, char** argv) {
+int run_app(int argc, char** argv, const ComponentSet& components) {
     prepare_standard_streams();
     install_fatal_fault_handler();
     error_log::open(QDir(program_dir()).filePath(ERROR_LOG_FILE));
@@ -193,7 +195,7 @@ int run_app(int argc, char** argv) {
     apply_window_icon();
 
     const std::unique_ptr<platform::Platform> platform = platform::make_linux_platform();
-    return run_program(*platform, system_clock());
+    return run_program(*platform, system_clock(), components);
 }
 
 }  // namespace nuvra

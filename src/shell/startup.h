@@ -6,17 +6,19 @@
 namespace nuvra {
 
 class Clock;
+struct ComponentSet;
 namespace platform {
 class Platform;
 }
 
-// The program: process set-up, the application object, then run_program. Returns the exit status.
-int run_app(int argc, char** argv);
+// The program: process set-up, the application object, then run_program with the window's components.
+// Returns the exit status.
+int run_app(int argc, char** argv, const ComponentSet& components);
 
 // Start-up on an existing application object: the first-run set-up when the database holds no
 // user, the sign-in, then the main window until the application quits. 0 when the set-up or the
 // sign-in is cancelled; 1 when the database cannot be opened.
-int run_program(platform::Platform& platform, const Clock& clock);
+int run_program(platform::Platform& platform, const Clock& clock, const ComponentSet& components);
 
 // True when the database file is missing or holds no user.
 bool needs_first_run(const QString& db_path);

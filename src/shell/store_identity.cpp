@@ -7,21 +7,15 @@
 
 #include "core/database.h"
 #include "core/settings_keys.h"
-#include "shell/components.h"
+#include "shell/api/admin.h"
+#include "shell/api/ledger.h"
+#include "shell/registry.h"
 #include "shell/round_picture.h"
 #include "shell/shell.h"
 
 namespace nuvra {
 
-namespace {
-
-QString error_toast(const std::exception& failure) {
-    return QStringLiteral("خطأ: ") + QString::fromUtf8(failure.what());
-}
-
-}  // namespace
-
-StoreIdentity::StoreIdentity(Shell& shell, SettingsWidgets& widgets) : shell_(shell), widgets_(widgets) {
+StoreIdentity::StoreIdentity(Shell& shell, const StoreFields& fields) : shell_(shell), widgets_(fields) {
     choose_logo_file = [&shell] {
         return QFileDialog::getOpenFileName(shell.window(), QStringLiteral("اختر الشعار"), QString(),
                                             QStringLiteral("Images (*.png *.jpg *.jpeg *.bmp)"));
@@ -35,6 +29,9 @@ void StoreIdentity::refresh_launch_identity() {
 }
 
 void StoreIdentity::_save_store() {
+    if (!shell_.check_page(QStringLiteral("settings"))) {
+        return;
+    }
     try {
         DB& db = shell_.db();
         db.set(QString::fromUtf8(settings_key::store_name), widgets_.txt_sname->text().trimmed());
@@ -48,11 +45,14 @@ void StoreIdentity::_save_store() {
         shell_.show_notif(QStringLiteral(" تم حفظ معلومات المتجر"), QStringLiteral("success"), QString(),
                           3000);
     } catch (const std::exception& failure) {
-        shell_.show_notif(error_toast(failure), QStringLiteral("error"), QString(), 4000);
+        shell_.show_notif(failure_text(failure), QStringLiteral("error"), QString(), 4000);
     }
 }
 
 void StoreIdentity::_upload_logo() {
+    if (!shell_.check_page(QStringLiteral("settings"))) {
+        return;
+    }
     try {
         const QString path = choose_logo_file();
         if (path.isEmpty()) {
@@ -67,7 +67,7 @@ void StoreIdentity::_upload_logo() {
         refresh_launch_identity();
         shell_.show_notif(QStringLiteral(" تم حفظ الشعار"), QStringLiteral("success"), QString(), 3000);
     } catch (const std::exception& failure) {
-        shell_.show_notif(error_toast(failure), QStringLiteral("error"), QString(), 4000);
+        shell_.show_notif(failure_text(failure), QStringLiteral("error"), QString(), 4000);
     }
 }
 

@@ -3,16 +3,26 @@
 #include <QString>
 #include <functional>
 
+class QLabel;
+class QLineEdit;
+
 namespace nuvra {
 
 class Shell;
-struct SettingsWidgets;
+
+// The store card's widgets that the commands read and write.
+struct StoreFields {
+    QLabel* lbl_logo_prev = nullptr;
+    QLineEdit* txt_sname = nullptr;
+    QLineEdit* txt_sphone = nullptr;
+};
 
 // The shop's name, phone and logo, kept from the settings page's store card.
 class StoreIdentity {
 public:
-    StoreIdentity(Shell& shell, SettingsWidgets& widgets);
+    StoreIdentity(Shell& shell, const StoreFields& fields);
 
+    // Both check the settings right first.
     // Stores the trimmed name and phone and refreshes the screens that show them.
     void _save_store();
     // Lets the user choose the logo file and stores its path as chosen.
@@ -25,7 +35,7 @@ private:
     void refresh_launch_identity();
 
     Shell& shell_;
-    SettingsWidgets& widgets_;
+    const StoreFields& widgets_;
 };
 
 }  // namespace nuvra

@@ -7,10 +7,12 @@
 #include <QTimer>
 
 #include "core/clock.h"
-#include "core/theme.h"
-#include "shell/components.h"
+#include "shell/api/ledger.h"
+#include "shell/api/reporting.h"
+#include "shell/registry.h"
 #include "shell/shell.h"
 #include "shell/shell_rules.h"
+#include "ui/theme.h"
 
 namespace nuvra {
 
@@ -22,9 +24,9 @@ struct PageButton {
 };
 
 const PageButton PAGE_BUTTONS[] = {
-    {" إضافة مادة", P_ITEMS}, {" الكاشير", P_CASHIER},  {" إدخال", P_ENTRY},
-    {" لوحة المتابعة", P_DASH}, {" المخزون", P_INV},    {" الموارد", P_EMP},
-    {" الملاحظات", P_NOTES},  {" المستشار", P_AI},     {" الإعدادات", P_SETTINGS},
+    {" إضافة مادة", P_ITEMS},   {" الكاشير", P_CASHIER}, {" إدخال", P_ENTRY},
+    {" لوحة المتابعة", P_DASH}, {" المخزون", P_INV},     {" الموارد", P_EMP},
+    {" الملاحظات", P_NOTES},    {" المستشار", P_AI},     {" الإعدادات", P_SETTINGS},
 };
 
 QLabel* clock_label(const QString& text, int size, const QString& colour, QWidget* parent) {
@@ -50,10 +52,11 @@ TopBar::TopBar(Shell& shell, QWidget* parent) : QFrame(parent), shell_(shell) {
     home_button->setFixedHeight(34);
     home_button->setMinimumWidth(110);
     home_button->setCursor(Qt::PointingHandCursor);
-    home_button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 9px;"
-                                              " font-size: 13px; font-weight: bold; padding: 0 10px; }"
-                                              "QPushButton:hover { background: %2; color: white; }")
-                                   .arg(T["blue_dim"], T["blue"]));
+    home_button->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 9px;"
+                       " font-size: 13px; font-weight: bold; padding: 0 10px; }"
+                       "QPushButton:hover { background: %2; color: white; }")
+            .arg(T["blue_dim"], T["blue"]));
     connect(home_button, &QPushButton::clicked, this, &TopBar::home_requested);
     row->addWidget(home_button);
 
@@ -64,7 +67,8 @@ TopBar::TopBar(Shell& shell, QWidget* parent) : QFrame(parent), shell_(shell) {
     row->addSpacing(4);
 
     const QString page_style = QStringLiteral(
-        "QPushButton { background: transparent; color: #475569; border: none; border-radius: 8px; padding: 0 8px; }"
+        "QPushButton { background: transparent; color: #475569; border: none; border-radius: 8px; padding: 0 "
+        "8px; }"
         "QPushButton:hover { background: #EFF6FF; color: #1E3A5F; }"
         "QPushButton:checked { background: #DBEAFE; color: #1D4ED8; }");
     for (const PageButton& entry : PAGE_BUTTONS) {
@@ -76,11 +80,11 @@ TopBar::TopBar(Shell& shell, QWidget* parent) : QFrame(parent), shell_(shell) {
         button->setFont(theme_font(FONT_FAMILY, 11, QFont::Bold));
         button->setStyleSheet(page_style);
         const int page = entry.page;
-        connect(button, &QPushButton::clicked, this, [this, button, page] {
-            // The mark follows the page on show, never the click alone.
-            button->setChecked(!button->isChecked());
-            shell_._nav(page);
-        });
+        connect(button, &QPushButton::clicked, this, guard(shell_, [this, button, page] {
+                    // The mark follows the page on show, never the click alone.
+                    button->setChecked(!button->isChecked());
+                    shell_._nav(page);
+                }));
         _topbar_btns.emplace_back(page, button);
         row->addWidget(button);
     }
@@ -94,10 +98,11 @@ TopBar::TopBar(Shell& shell, QWidget* parent) : QFrame(parent), shell_(shell) {
     _btn_export_pdf->setFixedSize(30, 28);
     _btn_export_pdf->setToolTip(QStringLiteral("تصدير PDF"));
     _btn_export_pdf->setCursor(Qt::PointingHandCursor);
-    _btn_export_pdf->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; border-radius: 6px; }"
-                                                  "QPushButton:hover { background: %1; }")
-                                       .arg(T["blue_dim"]));
-    connect(_btn_export_pdf, &QPushButton::clicked, this, &TopBar::export_pdf);
+    _btn_export_pdf->setStyleSheet(
+        QStringLiteral("QPushButton { background: transparent; border: none; border-radius: 6px; }"
+                       "QPushButton:hover { background: %1; }")
+            .arg(T["blue_dim"]));
+    connect(_btn_export_pdf, &QPushButton::clicked, this, guard(shell_, [this] { export_pdf(); }));
     row->addWidget(_btn_export_pdf);
 
     _clock_day = clock_label(QString(), 10, T["text2"], this);
@@ -138,23 +143,56 @@ void TopBar::build_period_filter() {
     row->addWidget(all);
     row->addWidget(this_month);
 
-    const auto refresh_dashboard = [this] {
+    const auto refresh_dashboard = guard(shell_, [this] {
         if (RefreshComponent* hub = shell_.registry().refresh) {
             hub->_refresh_dashboard();
         }
-    };
+    });
     connect(cmb_from, &QComboBox::currentTextChanged, this, refresh_dashboard);
     connect(cmb_to, &QComboBox::currentTextChanged, this, refresh_dashboard);
-    connect(all, &QPushButton::clicked, this, [this] {
-        if (RefreshComponent* hub = shell_.registry().refresh) {
-            hub->_reset_filters();
+    connect(all, &QPushButton::clicked, this, guard(shell_, [this] {
+                if (RefreshComponent* hub = shell_.registry().refresh) {
+                    hub->_reset_filters();
+                }
+            }));
+    connect(this_month, &QPushButton::clicked, this, guard(shell_, [this] {
+                if (RefreshComponent* hub = shell_.registry().refresh) {
+                    hub->_filter_this_month();
+                }
+            }));
+}
+
+PeriodSelector::State TopBar::state() const {
+    const auto items = [](const QComboBox* combo) {
+        QStringList texts;
+        for (int i = 0; i < combo->count(); ++i) {
+            texts << combo->itemText(i);
         }
-    });
-    connect(this_month, &QPushButton::clicked, this, [this] {
-        if (RefreshComponent* hub = shell_.registry().refresh) {
-            hub->_filter_this_month();
-        }
-    });
+        return texts;
+    };
+    return {items(cmb_from), cmb_from->currentIndex(), items(cmb_to), cmb_to->currentIndex()};
+}
+
+void TopBar::set_state(const State& state) {
+    const auto fill = [](QComboBox* combo, const QStringList& items, int index) {
+        const QSignalBlocker quiet(combo);
+        combo->clear();
+        combo->addItems(items);
+        combo->setCurrentIndex(index < items.size() ? index : -1);
+    };
+    fill(cmb_from, state.from_items, state.from_index);
+    fill(cmb_to, state.to_items, state.to_index);
+}
+
+void TopBar::select(const QString& from, const QString& to) {
+    const int from_index = cmb_from->findText(from);
+    if (from_index >= 0) {
+        cmb_from->setCurrentIndex(from_index);
+    }
+    const int to_index = cmb_to->findText(to);
+    if (to_index >= 0) {
+        cmb_to->setCurrentIndex(to_index);
+    }
 }
 
 void TopBar::export_pdf() {

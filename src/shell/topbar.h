@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "shell/shell.h"
+
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -11,11 +13,9 @@ class QTimer;
 
 namespace nuvra {
 
-class Shell;
-
 // The 48 px strip above the page stack: home button, page buttons, the dashboard's period combos,
-// the full-report button and the clock.
-class TopBar : public QFrame {
+// the full-report button and the clock. Its combos hold the dashboard's period.
+class TopBar : public QFrame, public PeriodSelector {
     Q_OBJECT
 
 public:
@@ -24,6 +24,11 @@ public:
     // Checks the button of the page on show and shows the report button where it belongs.
     void _update_topbar_selection(int page_idx);
     void update_clock();
+
+    // PeriodSelector
+    State state() const override;
+    void set_state(const State& state) override;
+    void select(const QString& from, const QString& to) override;
 
     std::vector<std::pair<int, QPushButton*>> _topbar_btns;
     QComboBox* cmb_from = nullptr;

@@ -17,9 +17,9 @@
 
 #include "core/config.h"
 #include "core/database.h"
-#include "core/theme.h"
-#include "core/widgets.h"
 #include "shell/shell.h"
+#include "ui/theme.h"
+#include "ui/widgets.h"
 
 namespace nuvra {
 
@@ -139,10 +139,6 @@ QFrame* header_band(const QString& text, int height, const QString& fill, const 
     title->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;").arg(colour));
     row->addWidget(title);
     return band;
-}
-
-QString failure_text(const std::exception& failure) {
-    return QStringLiteral("خطأ: ") + QString::fromUtf8(failure.what());
 }
 
 }  // namespace
@@ -673,9 +669,8 @@ void UsersRolesDialog::_delete_user(qint64 id, const QString& username) {
 
 // ---- the opener
 
-UsersRoles::UsersRoles(Shell& shell, QObject* parent) : QObject(parent), shell_(shell) {
-    shell_.registry().users_roles = this;
-}
+UsersRoles::UsersRoles(Shell& shell, QObject* parent)
+    : QObject(parent), shell_(shell), registration_(shell.registry().users_roles, this) {}
 
 void UsersRoles::_open_users_roles_dialog() {
     if (!shell_.check_page(QStringLiteral("users_roles"))) {

@@ -7,7 +7,8 @@
 #include <array>
 #include <functional>
 
-#include "shell/components.h"
+#include "shell/api/admin.h"
+#include "shell/registry.h"
 
 class QColor;
 class QScrollArea;
@@ -110,6 +111,7 @@ public:
 
 private:
     Shell& shell_;
+    Registration<UsersRolesComponent> registration_;
 };
 
 }  // namespace nuvra

@@ -56,7 +56,8 @@ private Q_SLOTS:
         QCOMPARE(copy.get("store_name"), std::optional<QString>(QStringLiteral("مقهى")));
         QCOMPARE(copy.table_columns("invoices"), db->table_columns("invoices"));
         // Only the finished copy is in the folder.
-        QCOMPARE(QDir(backups.backup_dir()).entryList(QDir::Files | QDir::Hidden), QStringList{"nuvra_admin_backup_20260315_090507.db"});
+        QCOMPARE(QDir(backups.backup_dir()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{"nuvra_admin_backup_20260315_090507.db"});
     }
 
     void the_newest_seven_are_kept() {
@@ -137,7 +138,8 @@ private Q_SLOTS:
             QVERIFY(file.open(QIODevice::ReadWrite));
             QVERIFY(file.setFileTime(stamp, QFileDevice::FileModificationTime));
         }
-        QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
+        QFile::setPermissions(copy,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
         write_file(dir.db_path() + "-journal", "stale");
 
         backups.restore(copy);

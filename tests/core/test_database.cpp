@@ -14,7 +14,8 @@ namespace {
 QStringList column_shapes(Connection& connection, const QString& table) {
     QStringList shapes;
     for (const Row& row : connection.query(
-             QStringLiteral("SELECT name, type, \"notnull\" AS nn, dflt_value, pk FROM pragma_table_info(?)"), {table})) {
+             QStringLiteral("SELECT name, type, \"notnull\" AS nn, dflt_value, pk FROM pragma_table_info(?)"),
+             {table})) {
         QString shape = row.text("name") + QLatin1Char(' ') + row.text("type");
         if (row.integer("nn") != 0) {
             shape += QStringLiteral(" NOT NULL");
@@ -32,8 +33,8 @@ QStringList column_shapes(Connection& connection, const QString& table) {
 
 QStringList index_names(Connection& connection) {
     QStringList names;
-    for (const Row& row : connection.query(
-             QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND name LIKE 'idx_%' ORDER BY name"))) {
+    for (const Row& row : connection.query(QStringLiteral(
+             "SELECT name FROM sqlite_master WHERE type = 'index' AND name LIKE 'idx_%' ORDER BY name"))) {
         names << row.text("name");
     }
     return names;
@@ -42,14 +43,15 @@ QStringList index_names(Connection& connection) {
 // Everything a file holds, for telling whether an opening changed anything.
 QStringList dump(Connection& connection) {
     QStringList lines;
-    const Rows objects = connection.query(
-        QStringLiteral("SELECT type, name, sql FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' ORDER BY name"));
+    const Rows objects = connection.query(QStringLiteral(
+        "SELECT type, name, sql FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' ORDER BY name"));
     for (const Row& object : objects) {
         lines << object.text("sql");
         if (object.text("type") != QStringLiteral("table")) {
             continue;
         }
-        for (const Row& row : connection.query(QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(object.text("name")))) {
+        for (const Row& row : connection.query(
+                 QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(object.text("name")))) {
             QStringList values;
             for (int i = 0; i < row.size(); ++i) {
                 values << row.columns().at(i) + QLatin1Char('=') + row.at(i).toString();
@@ -73,9 +75,11 @@ const QStringList OLD_VERSION = {
                    "created_at TEXT DEFAULT (datetime('now','localtime')))"),
     QStringLiteral("CREATE TABLE sale_items (id INTEGER PRIMARY KEY AUTOINCREMENT, item_name TEXT NOT NULL, "
                    "qty REAL DEFAULT 1, sale_date TEXT DEFAULT (date('now','localtime')))"),
-    QStringLiteral("CREATE TABLE items (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, category TEXT, "
-                   "price REAL DEFAULT 0)"),
-    QStringLiteral("INSERT INTO invoices(inv_date, inv_time, items_txt, net) VALUES('2025-01-02', '10:00:00', 'شاي', 500)"),
+    QStringLiteral(
+        "CREATE TABLE items (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, category TEXT, "
+        "price REAL DEFAULT 0)"),
+    QStringLiteral("INSERT INTO invoices(inv_date, inv_time, items_txt, net) VALUES('2025-01-02', "
+                   "'10:00:00', 'شاي', 500)"),
     QStringLiteral("INSERT INTO users(username, password_hash) VALUES('admin', 'x')"),
     QStringLiteral("INSERT INTO sale_items(item_name, qty) VALUES('شاي', 2)"),
     QStringLiteral("INSERT INTO items(name, price) VALUES('شاي', 500)"),
@@ -93,31 +97,46 @@ private Q_SLOTS:
         TempProgramDir dir;
         auto db = dir.open_db();
         QStringList tables;
-        for (const Row& row : db->query(QStringLiteral(
-                 "SELECT name FROM sqlite_master WHERE type = 'table' AND name <> 'sqlite_sequence' ORDER BY name"))) {
+        for (const Row& row : db->query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
+                                                       "AND name <> 'sqlite_sequence' ORDER BY name"))) {
             tables << row.text("name");
         }
         QCOMPARE(tables, (QStringList{"cash_box", "daily_records", "employee_adjustments", "employee_sales",
-                                      "expenses", "fixed_costs", "inventory", "invoices", "month_archive", "notes",
-                                      "sale_items", "settings", "users", "withdrawal_notes"}));
+                                      "expenses", "fixed_costs", "inventory", "invoices", "month_archive",
+                                      "notes", "sale_items", "settings", "users", "withdrawal_notes"}));
 
         const QString now = QStringLiteral("datetime('now','localtime')");
         const QHash<QString, QStringList> expected = {
             {"settings", {"key TEXT PK", "value TEXT"}},
             {"users",
-             {"id INTEGER PK", "username TEXT NOT NULL", "display_name TEXT", "pin_hash TEXT", "password_hash TEXT",
-              "role TEXT DEFAULT 'admin'", "created_at TEXT DEFAULT " + now, "allowed_pages TEXT DEFAULT ''"}},
+             {"id INTEGER PK", "username TEXT NOT NULL", "display_name TEXT", "pin_hash TEXT",
+              "password_hash TEXT", "role TEXT DEFAULT 'admin'", "created_at TEXT DEFAULT " + now,
+              "allowed_pages TEXT DEFAULT ''"}},
             {"daily_records",
              {"id INTEGER PK", "date TEXT", "year INT", "month INT", "day INT", "sales REAL DEFAULT 0",
               "purchases REAL DEFAULT 0", "invoices REAL DEFAULT 0", "withdrawals REAL DEFAULT 0",
               "added_capital REAL DEFAULT 0", "day_profit REAL", "updated_at TEXT DEFAULT " + now}},
             {"month_archive",
-             {"id INTEGER PK", "year INT", "month INT", "month_name TEXT", "total_sales REAL DEFAULT 0",
-              "total_purchases REAL DEFAULT 0", "total_invoices REAL DEFAULT 0", "total_fixed_costs REAL DEFAULT 0",
-              "total_withdrawals REAL DEFAULT 0", "total_added_capital REAL DEFAULT 0", "net_profit REAL DEFAULT 0",
-              "avg_daily_sales REAL DEFAULT 0", "days_recorded INT DEFAULT 0", "days_in_month INT DEFAULT 0",
-              "inventory_open REAL DEFAULT 0", "inventory_close REAL DEFAULT 0", "inventory_diff REAL DEFAULT 0",
-              "margin_factor REAL DEFAULT 0", "archived_at TEXT DEFAULT " + now, "notes TEXT DEFAULT ''"}},
+             {"id INTEGER PK",
+              "year INT",
+              "month INT",
+              "month_name TEXT",
+              "total_sales REAL DEFAULT 0",
+              "total_purchases REAL DEFAULT 0",
+              "total_invoices REAL DEFAULT 0",
+              "total_fixed_costs REAL DEFAULT 0",
+              "total_withdrawals REAL DEFAULT 0",
+              "total_added_capital REAL DEFAULT 0",
+              "net_profit REAL DEFAULT 0",
+              "avg_daily_sales REAL DEFAULT 0",
+              "days_recorded INT DEFAULT 0",
+              "days_in_month INT DEFAULT 0",
+              "inventory_open REAL DEFAULT 0",
+              "inventory_close REAL DEFAULT 0",
+              "inventory_diff REAL DEFAULT 0",
+              "margin_factor REAL DEFAULT 0",
+              "archived_at TEXT DEFAULT " + now,
+              "notes TEXT DEFAULT ''"}},
             {"inventory",
              {"id INTEGER PK", "name TEXT", "unit_price REAL DEFAULT 0", "quantity REAL DEFAULT 0",
               "total_value REAL DEFAULT 0", "updated_at TEXT DEFAULT " + now}},
@@ -136,8 +155,8 @@ private Q_SLOTS:
               "created_at TEXT DEFAULT " + now}},
             {"sale_items",
              {"id INTEGER PK", "item_name TEXT NOT NULL", "qty REAL DEFAULT 1", "unit_price REAL DEFAULT 0",
-              "unit_cost REAL DEFAULT 0", "sale_date TEXT DEFAULT date('now','localtime')", "invoice_id INTEGER",
-              "item_id INTEGER", "item_uid TEXT DEFAULT ''"}},
+              "unit_cost REAL DEFAULT 0", "sale_date TEXT DEFAULT date('now','localtime')",
+              "invoice_id INTEGER", "item_id INTEGER", "item_uid TEXT DEFAULT ''"}},
             {"invoices",
              {"id INTEGER PK", "inv_date TEXT NOT NULL", "inv_time TEXT NOT NULL", "items_txt TEXT",
               "net REAL DEFAULT 0", "discount REAL DEFAULT 0", "username TEXT DEFAULT ''",
@@ -158,10 +177,13 @@ private Q_SLOTS:
         TempProgramDir dir;
         auto db = dir.open_db();
         db->exec(QStringLiteral("INSERT INTO daily_records(date) VALUES('2026-03-01')"));
-        const Row day = *db->query_one(QStringLiteral("SELECT sales, purchases, day_profit, updated_at FROM daily_records"));
+        const Row day = *db->query_one(
+            QStringLiteral("SELECT sales, purchases, day_profit, updated_at FROM daily_records"));
         QCOMPARE(day.real("sales"), 0.0);
         QVERIFY(day.is_null("day_profit"));
-        QVERIFY(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$")).match(day.text("updated_at")).hasMatch());
+        QVERIFY(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$"))
+                    .match(day.text("updated_at"))
+                    .hasMatch());
 
         const QStringList refused = {
             QStringLiteral("INSERT INTO expenses(date, type) VALUES('2026-03-01', 'gift')"),
@@ -179,9 +201,11 @@ private Q_SLOTS:
         TempProgramDir dir;
         {
             auto db = dir.open_db();
-            db->upsert_user(QStringLiteral("admin"), QStringLiteral("المدير"), std::nullopt, sha256(QStringLiteral("1")));
-            db->exec(QStringLiteral("CREATE TABLE items (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT, "
-                                    "item_uid TEXT DEFAULT '', image_path TEXT DEFAULT '')"));
+            db->upsert_user(QStringLiteral("admin"), QStringLiteral("المدير"), std::nullopt,
+                            sha256(QStringLiteral("1")));
+            db->exec(
+                QStringLiteral("CREATE TABLE items (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT, "
+                               "item_uid TEXT DEFAULT '', image_path TEXT DEFAULT '')"));
             db->exec(QStringLiteral("INSERT INTO items(name) VALUES('شاي')"));
             db->close();
         }
@@ -201,17 +225,20 @@ private Q_SLOTS:
                  (QStringList{"items_json TEXT DEFAULT '[]'", "returned INTEGER DEFAULT 0",
                               "order_type TEXT DEFAULT 'غير محدد'"}));
         QCOMPARE(db->table_columns("sale_items"),
-                 (QStringList{"id", "item_name", "qty", "sale_date", "unit_price", "unit_cost", "invoice_id", "item_id",
-                              "item_uid"}));
+                 (QStringList{"id", "item_name", "qty", "sale_date", "unit_price", "unit_cost", "invoice_id",
+                              "item_id", "item_uid"}));
         QCOMPARE(db->table_columns("users").last(), QStringLiteral("allowed_pages"));
-        QCOMPARE(db->table_columns("items"), (QStringList{"id", "name", "category", "price", "item_uid", "image_path"}));
+        QCOMPARE(db->table_columns("items"),
+                 (QStringList{"id", "name", "category", "price", "item_uid", "image_path"}));
 
-        const Row invoice = *db->query_one(QStringLiteral("SELECT returned, order_type, items_json FROM invoices"));
+        const Row invoice =
+            *db->query_one(QStringLiteral("SELECT returned, order_type, items_json FROM invoices"));
         QCOMPARE(invoice["returned"], QVariant(qint64(0)));
         QCOMPARE(invoice.text("order_type"), QStringLiteral("غير محدد"));
         QCOMPARE(invoice.text("items_json"), QStringLiteral("[]"));
 
-        const QRegularExpression v4(QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"));
+        const QRegularExpression v4(
+            QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"));
         QSet<QString> identities;
         for (const Row& item : db->query(QStringLiteral("SELECT item_uid FROM items"))) {
             QVERIFY2(v4.match(item.text("item_uid")).hasMatch(), qPrintable(item.text("item_uid")));
@@ -224,29 +251,36 @@ private Q_SLOTS:
     void older_invoice_values_are_repaired() {
         TempProgramDir dir;
         auto db = dir.open_db();
-        db->exec(QStringLiteral("INSERT INTO invoices(inv_date, inv_time, returned, order_type) VALUES "
-                                "('2025-01-01', '09:00:00', NULL, NULL), ('2025-01-01', '09:01:00', '', '  '), "
-                                "('2025-01-01', '09:02:00', 0.0, 'سفري'), ('2025-01-01', '09:03:00', 1, 'صالة')"));
+        db->exec(
+            QStringLiteral("INSERT INTO invoices(inv_date, inv_time, returned, order_type) VALUES "
+                           "('2025-01-01', '09:00:00', NULL, NULL), ('2025-01-01', '09:01:00', '', '  '), "
+                           "('2025-01-01', '09:02:00', 0.0, 'سفري'), ('2025-01-01', '09:03:00', 1, 'صالة')"));
         db->close();
         db = dir.open_db();
         QStringList seen;
-        for (const Row& row : db->query(QStringLiteral("SELECT typeof(returned) AS t, returned, order_type FROM invoices ORDER BY id"))) {
-            seen << QStringLiteral("%1 %2 %3").arg(row.text("t"), row.text("returned"), row.text("order_type"));
+        for (const Row& row : db->query(QStringLiteral(
+                 "SELECT typeof(returned) AS t, returned, order_type FROM invoices ORDER BY id"))) {
+            seen << QStringLiteral("%1 %2 %3")
+                        .arg(row.text("t"), row.text("returned"), row.text("order_type"));
         }
-        QCOMPARE(seen, (QStringList{"integer 0 غير محدد", "integer 0 غير محدد", "integer 0 سفري", "integer 1 صالة"}));
+        QCOMPARE(seen, (QStringList{"integer 0 غير محدد", "integer 0 غير محدد", "integer 0 سفري",
+                                    "integer 1 صالة"}));
     }
 
     void shared_item_identity_leaves_both_indexes_out() {
         TempProgramDir dir;
         auto db = dir.open_db();
-        db->exec(QStringLiteral("CREATE TABLE items (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT, item_uid TEXT, "
-                                "image_path TEXT DEFAULT '')"));
-        db->exec(QStringLiteral("INSERT INTO items(name, item_uid) VALUES('a', 'same'), ('b', 'same'), ('c', NULL)"));
+        db->exec(QStringLiteral(
+            "CREATE TABLE items (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT, item_uid TEXT, "
+            "image_path TEXT DEFAULT '')"));
+        db->exec(QStringLiteral(
+            "INSERT INTO items(name, item_uid) VALUES('a', 'same'), ('b', 'same'), ('c', NULL)"));
         db->close();
         db = dir.open_db();
         QVERIFY(index_names(*db).isEmpty());
         // The blank identity was still given and kept.
-        QCOMPARE(db->scalar(QStringLiteral("SELECT length(item_uid) FROM items WHERE name = 'c'")).toInt(), 36);
+        QCOMPARE(db->scalar(QStringLiteral("SELECT length(item_uid) FROM items WHERE name = 'c'")).toInt(),
+                 36);
     }
 
     void opening_failures_reach_the_caller() {
@@ -436,7 +470,8 @@ private Q_SLOTS:
         figures.total_sales = 1000;
         figures.days_recorded = 3;
         db->archive_month(2026, 2, figures);
-        db->exec(QStringLiteral("UPDATE month_archive SET archived_at = '2000-01-01 00:00:00', month_name = 'x'"));
+        db->exec(
+            QStringLiteral("UPDATE month_archive SET archived_at = '2000-01-01 00:00:00', month_name = 'x'"));
         figures.total_sales = 2500;
         figures.notes = QStringLiteral("ملاحظة");
         db->archive_month(2026, 2, figures);
@@ -464,7 +499,8 @@ private Q_SLOTS:
         db->exec(QStringLiteral("INSERT INTO notes(content) VALUES('second')"));
         db->save_notes("ثاني");
         QCOMPARE(db->get_notes(), QStringLiteral("ثاني"));
-        QCOMPARE(db->scalar(QStringLiteral("SELECT content FROM notes WHERE id = 2")).toString(), QStringLiteral("second"));
+        QCOMPARE(db->scalar(QStringLiteral("SELECT content FROM notes WHERE id = 2")).toString(),
+                 QStringLiteral("second"));
     }
 
     void operations_join_an_open_transaction() {

@@ -60,7 +60,10 @@ private Q_SLOTS:
         for (int t = 0; t < threads; ++t) {
             workers.emplace_back([t] {
                 for (int i = 0; i < per_thread; ++i) {
-                    error_log::error(QStringLiteral("thread %1 record %2 %3").arg(t).arg(i).arg(QString(300, QChar(0x0634))),
+                    error_log::error(QStringLiteral("thread %1 record %2 %3")
+                                         .arg(t)
+                                         .arg(i)
+                                         .arg(QString(300, QChar(0x0634))),
                                      QStringLiteral("trace of %1/%2").arg(t).arg(i));
                 }
             });
@@ -71,11 +74,13 @@ private Q_SLOTS:
         error_log::close();
         const QStringList lines = lines_of(path);
         QCOMPARE(lines.size(), threads * per_thread * 2);
-        const QRegularExpression record(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d ERROR thread (\\d) record (\\d+) ش{300}$"));
+        const QRegularExpression record(QStringLiteral(
+            "^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d ERROR thread (\\d) record (\\d+) ش{300}$"));
         for (int i = 0; i < lines.size(); i += 2) {
             const QRegularExpressionMatch match = record.match(lines[i]);
             QVERIFY2(match.hasMatch(), qPrintable(lines[i].left(80)));
-            QCOMPARE(lines[i + 1], QStringLiteral("trace of %1/%2").arg(match.captured(1), match.captured(2)));
+            QCOMPARE(lines[i + 1],
+                     QStringLiteral("trace of %1/%2").arg(match.captured(1), match.captured(2)));
         }
     }
 

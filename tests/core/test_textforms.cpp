@@ -42,17 +42,28 @@ private Q_SLOTS:
     void fmt_texts_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("plain") << "1500" << "1,500";
-        QTest::newRow("blanks around") << "  2500.5  " << "2,500";
-        QTest::newRow("exponent") << "1e3" << "1,000";
-        QTest::newRow("arabic-indic digits") << "١٢٣٤٥" << "12,345";
-        QTest::newRow("extended arabic-indic digits") << "۱۲۳۴" << "1,234";
-        QTest::newRow("empty") << "" << "—";
-        QTest::newRow("thousands comma") << "1,234" << "—";
-        QTest::newRow("words") << "abc" << "—";
-        QTest::newRow("nan text") << "nan" << "—";
-        QTest::newRow("inf text") << "inf" << "—";
-        QTest::newRow("overflow") << "1e400" << "—";
+        QTest::newRow("plain") << "1500"
+                               << "1,500";
+        QTest::newRow("blanks around") << "  2500.5  "
+                                       << "2,500";
+        QTest::newRow("exponent") << "1e3"
+                                  << "1,000";
+        QTest::newRow("arabic-indic digits") << "١٢٣٤٥"
+                                             << "12,345";
+        QTest::newRow("extended arabic-indic digits") << "۱۲۳۴"
+                                                      << "1,234";
+        QTest::newRow("empty") << ""
+                               << "—";
+        QTest::newRow("thousands comma") << "1,234"
+                                         << "—";
+        QTest::newRow("words") << "abc"
+                               << "—";
+        QTest::newRow("nan text") << "nan"
+                                  << "—";
+        QTest::newRow("inf text") << "inf"
+                                  << "—";
+        QTest::newRow("overflow") << "1e400"
+                                  << "—";
     }
     void fmt_texts() {
         QFETCH(QString, text);
@@ -143,7 +154,8 @@ private Q_SLOTS:
         const char* stored_object = "{\"b\": 1, \"a\": [true, null], \"ب\": \"x\\n\", \"é\": 0.5}";
         const char* request_body = "{\"text\": \"\\u0633\\u0644\\u0627\\u0645 \\ud83d\\ude00\\u0001/\"}";
 
-        const Json cart = Json::array({Json::array({"شاي", 500.0, 2}), Json::array({"قهوة \"تركي\"", 1500.0, 1})});
+        const Json cart =
+            Json::array({Json::array({"شاي", 500.0, 2}), Json::array({"قهوة \"تركي\"", 1500.0, 1})});
         QCOMPARE(to_json(cart), QString::fromUtf8(stored_cart));
 
         Json object;
@@ -159,9 +171,11 @@ private Q_SLOTS:
         JsonStyle style;
         style.indent = 2;
         style.line_end = QStringLiteral("\r\n");
-        const Json doc = Json::object({{"a", Json::array({1, 2})}, {"e", Json::Array()}, {"o", Json::Object()}});
-        QCOMPARE(to_json(doc, style),
-                 QStringLiteral("{\r\n  \"a\": [\r\n    1,\r\n    2\r\n  ],\r\n  \"e\": [],\r\n  \"o\": {}\r\n}"));
+        const Json doc =
+            Json::object({{"a", Json::array({1, 2})}, {"e", Json::Array()}, {"o", Json::Object()}});
+        QCOMPARE(
+            to_json(doc, style),
+            QStringLiteral("{\r\n  \"a\": [\r\n    1,\r\n    2\r\n  ],\r\n  \"e\": [],\r\n  \"o\": {}\r\n}"));
     }
 
     void json_sorts_by_code_point() {

@@ -8,69 +8,69 @@
 #include <QTest>
 
 #include "core/database.h"
-#include "core/notif.h"
-#include "admin_fixture.h"
 #include "fake_platform.h"
 #include "fixtures.h"
 #include "modal.h"
+#include "shell/api/ledger.h"
 #include "shell/blocked_dialog.h"
 #include "shell/launch_screen.h"
 #include "shell/login_dialog.h"
 #include "shell/main_window.h"
 #include "shell/topbar.h"
+#include "ui/notif.h"
+#include "window_fixture.h"
 
 using namespace nuvra;
 using namespace nuvra::testing;
 
 namespace {
 
-class FakeCashier : public QObject, public CashierComponent {
+class FakeLedger : public QObject, public MidnightComponent, public RefreshComponent {
 public:
-    using QObject::QObject;
-    void _ensure_cashier_page() override { ++ensured; }
-    void _open_cashier() override { ++opened; }
-    bool page_built() const override { return built; }
-    QString cs_fld_sales() const override { return sales; }
-    bool has_active_table() const override { return active_table; }
-    void _cs_save_table_state() override { ++tables_saved; }
-    std::vector<CartLine> cart_lines() const override { return lines; }
-    ItemNotes item_notes() const override { return notes; }
-    QString order_type() const override { return type; }
-
-    bool built = true;
-    QString sales;
-    bool active_table = false;
-    std::vector<CartLine> lines;
-    ItemNotes notes;
-    QString type;
-    int ensured = 0;
-    int opened = 0;
-    int tables_saved = 0;
-};
-
-class FakeLedger : public QObject,
-                   public MidnightComponent,
-                   public RefreshComponent,
-                   public NotesComponent,
-                   public EntryComponent {
-public:
-    using QObject::QObject;
+    explicit FakeLedger(Shell& shell, QObject* parent)
+        : QObject(parent),
+          midnight_(shell.registry().midnight, this),
+          refresh_(shell.registry().refresh, this) {}
     void _start_midnight_timer() override {}
     void _check_auto_relay_card() override {}
     void _do_auto_relay(const QString& date) override { relayed << date; }
-    void _refresh_all() override { ++refreshes; }
+    void _relay_reminder_at_close() override { steps << QStringLiteral("relay reminder"); }
+    bool _refresh_all() override {
+        ++refreshes;
+        return refresh_succeeds;
+    }
     void _refresh_dashboard() override {}
     void _reset_filters() override {}
     void _filter_this_month() override {}
-    QString notes_text() const override { return notes; }
-    SaveResult _save_day() override { return next_save; }
-    void _refresh_calendar() override { ++calendar_refreshes; }
 
     QStringList relayed;
+    QStringList steps;
     int refreshes = 0;
-    int calendar_refreshes = 0;
-    QString notes = QStringLiteral("اطلب الحليب");
-    SaveResult next_save = SaveResult::saved();
+    bool refresh_succeeds = true;
+
+private:
+    Registration<MidnightComponent> midnight_;
+    Registration<RefreshComponent> refresh_;
+};
+
+// A page whose hook counts its showings and answers Ctrl+S with the outcome it is given.
+class FakePage : public QWidget, public PageHook {
+public:
+    FakePage(Shell& shell, int slot, QWidget* parent)
+        : QWidget(parent), hook_(shell.registry().pages[slot], this) {}
+    void on_shown() override { ++shown; }
+    bool has_quick_save() const override { return true; }
+    SaveResult quick_save() override {
+        ++saves;
+        return next_save;
+    }
+
+    int shown = 0;
+    int saves = 0;
+    SaveResult next_save = SaveResult::saved(QStringLiteral("تم حفظ الملاحظات"));
+
+private:
+    Registration<PageHook> hook_;
 };
 
 // Whatever modal dialog shows next, its class name, rejected or accepted by `answer`.
@@ -91,7 +91,8 @@ void expect_blocked_dialog(ModalSeen& seen) {
 
 QWidget* launch_card(LaunchScreen* launch, int target) {
     for (QWidget* child : launch->findChildren<QWidget*>()) {
-        if (child->property("launch_target").isValid() && child->property("launch_target").toInt() == target) {
+        if (child->property("launch_target").isValid() &&
+            child->property("launch_target").toInt() == target) {
             return child;
         }
     }
@@ -108,27 +109,33 @@ class TestMainWindow : public QObject {
     std::unique_ptr<FakeClock> clock;
     FakeCashier* cashier = nullptr;
     FakeLedger* ledger = nullptr;
+    FakePage* entry = nullptr;
+    FakePage* notes = nullptr;
 
     ComponentSet fakes() {
         ComponentSet set;
         set.controllers.push_back([this](Shell& shell, QObject* parent) {
-            cashier = new FakeCashier(parent);
-            shell.registry().cashier = cashier;
+            cashier = new FakeCashier(shell, parent);
             return cashier;
         });
         set.controllers.push_back([this](Shell& shell, QObject* parent) {
-            ledger = new FakeLedger(parent);
-            shell.registry().midnight = ledger;
-            shell.registry().refresh = ledger;
-            shell.registry().notes = ledger;
-            shell.registry().entry = ledger;
+            ledger = new FakeLedger(shell, parent);
             return ledger;
         });
+        set.pages[P_ENTRY] = [this](Shell& shell, QWidget* parent) {
+            entry = new FakePage(shell, P_ENTRY, parent);
+            return entry;
+        };
+        set.pages[P_NOTES] = [this](Shell& shell, QWidget* parent) {
+            notes = new FakePage(shell, P_NOTES, parent);
+            return notes;
+        };
         return set;
     }
 
     std::unique_ptr<MainWindow> open(const QString& user) {
-        auto window = std::make_unique<MainWindow>(std::make_unique<DB>(dir->db_path()), user, *platform, *clock, fakes());
+        auto window = std::make_unique<MainWindow>(std::make_unique<DB>(dir->db_path()), user, *platform,
+                                                   *clock, fakes());
         window->resize(1200, 760);
         window->show();
         QTest::qWait(10);
@@ -148,9 +155,7 @@ private Q_SLOTS:
         db->close();
     }
 
-    void cleanup() {
-        dir.reset();
-    }
+    void cleanup() { dir.reset(); }
 
     void window_size_and_launch_cover() {
         auto window = open("admin");
@@ -167,6 +172,7 @@ private Q_SLOTS:
 
     void restricted_cashier_is_blocked_everywhere() {
         auto window = open("sara");
+        window->hide_launch_screen();
         window->_nav(P_CASHIER);
         QCOMPARE(window->stack()->currentIndex(), int(P_CASHIER));
         QCOMPARE(cashier->ensured, 1);
@@ -233,7 +239,8 @@ private Q_SLOTS:
         QVERIFY(!window->top_bar()->_period_filter_widget->isHidden());
         window->_nav(P_ENTRY);
         window->_nav(P_ENTRY);
-        QCOMPARE(ledger->calendar_refreshes, 2);
+        QCOMPARE(entry->shown, 2);
+        QCOMPARE(notes->shown, 0);
         QVERIFY(window->top_bar()->_period_filter_widget->isHidden());
         window->_nav(P_ABOUT);
         QCOMPARE(window->stack()->currentIndex(), int(P_SETTINGS));
@@ -265,80 +272,40 @@ private Q_SLOTS:
 
     void cancelling_the_lock_closes_like_the_window() {
         auto window = open("admin");
-        cashier->lines = {{"شاي", 500, 2}};
         on_next_modal([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
         window->_lock();
+        QCOMPARE(ledger->steps, QStringList{"relay reminder"});
+        QCOMPARE(cashier->orders_saved, 1);
         QVERIFY(!window->db_open());
-        DB db(dir->db_path());
-        QCOMPARE(db.scalar(QStringLiteral("SELECT value FROM app_state WHERE key = 'unsaved_cart'")).toString(),
-                 QStringLiteral("[[\"شاي\", 500.0, 2]]"));
     }
 
-    void close_sequence_data() {
-        QTest::addColumn<QTime>("time");
-        QTest::addColumn<double>("recorded_sales");  // negative: no day record
-        QTest::addColumn<QString>("answer");         // button pressed, empty when no box is expected
-        QTest::addColumn<bool>("relayed");
-        QTest::newRow("before six") << QTime(17, 59) << -1.0 << "" << false;
-        QTest::newRow("after six, relay") << QTime(18, 30) << -1.0 << "نعم، أرحّل الآن" << true;
-        QTest::newRow("after six, close") << QTime(21, 0) << 0.0 << "لا، أغلق" << false;
-        QTest::newRow("after six, already in the ledger") << QTime(21, 0) << 15000.0 << "" << false;
-    }
-    void close_sequence() {
-        QFETCH(QTime, time);
-        QFETCH(double, recorded_sales);
-        QFETCH(QString, answer);
-        QFETCH(bool, relayed);
-        clock->set(QDateTime(QDate(2026, 3, 16), time));
-        if (recorded_sales >= 0) {
-            DB(dir->db_path()).upsert_day("2026-03-16", recorded_sales, 0, 0, 0, 0, std::nullopt);
-        }
+    void closing_runs_the_close_sequence_once() {
         auto window = open("admin");
-        cashier->sales = QStringLiteral("15,000");
-        cashier->lines = {{"قهوة", 1500, 1}, {"كيك", 2500, 2}};
-        cashier->notes = {{"قهوة", "بدون سكر"}};
-
-        QString box_title;
-        on_next_modal(
-            [&box_title, answer](QWidget* modal) {
-                auto* box = qobject_cast<QMessageBox*>(modal);
-                box_title = modal->windowTitle();
-                for (QAbstractButton* button : box->buttons()) {
-                    if (button->text() == answer) {
-                        button->click();
-                    }
-                }
-            },
-            answer.isEmpty() ? 300 : 5000);
         window->close();
-        QTest::qWait(answer.isEmpty() ? 350 : 0);
-        QCOMPARE(box_title, answer.isEmpty() ? QString() : QStringLiteral("تذكير بالترحيل"));
-        QCOMPARE(ledger->relayed, relayed ? QStringList{"2026-03-16"} : QStringList{});
+        window->close();
+        QCOMPARE(ledger->steps, QStringList{"relay reminder"});
+        QCOMPARE(cashier->orders_saved, 1);
         QVERIFY(!window->db_open());
-        DB db(dir->db_path());
-        QCOMPARE(db.scalar(QStringLiteral("SELECT value FROM app_state WHERE key = 'unsaved_order_type'")).toString(),
-                 QStringLiteral("صالة"));
-        QCOMPARE(db.scalar(QStringLiteral("SELECT value FROM app_state WHERE key = 'unsaved_notes'")).toString(),
-                 QStringLiteral("{\"قهوة\": \"بدون سكر\"}"));
     }
 
-    void an_open_table_is_saved_instead_of_the_cart() {
+    void a_closed_database_is_left_alone_at_close() {
         auto window = open("admin");
-        cashier->active_table = true;
-        cashier->lines = {{"شاي", 500, 2}};
+        window->release_database();
         window->close();
-        QCOMPARE(cashier->tables_saved, 1);
-        DB db(dir->db_path());
-        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM app_state")).toInt(), 0);
+        QVERIFY(ledger->steps.isEmpty());
+        QCOMPARE(cashier->orders_saved, 0);
     }
 
-    void a_cashier_page_never_built_leaves_nothing_to_save() {
+    void registrations_end_with_their_components() {
         auto window = open("admin");
-        cashier->built = false;
-        cashier->lines = {{"شاي", 500, 2}};
-        window->close();
-        window->close();
-        QCOMPARE(DB(dir->db_path()).scalar(QStringLiteral("SELECT COUNT(*) FROM app_state")).toInt(), 0);
+        QVERIFY(window->registry().cashier == cashier);
+        QVERIFY(window->registry().pages[P_ENTRY] == entry);
+        delete cashier;
+        delete entry;
+        QVERIFY(window->registry().cashier == nullptr);
+        QVERIFY(window->registry().pages[P_ENTRY] == nullptr);
+        window->_nav(P_ENTRY);
+        QCOMPARE(window->stack()->currentIndex(), int(P_ENTRY));
     }
 
     void quick_save_follows_the_rights_and_the_outcome() {
@@ -349,20 +316,20 @@ private Q_SLOTS:
             expect_blocked_dialog(seen);
             QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
             QCOMPARE(seen.kind, QStringLiteral("nuvra::BlockedPageDialog"));
-            QCOMPARE(window->db().get_notes(), QString());
+            QCOMPARE(notes->saves, 0);
         }
         auto window = open("admin");
         window->stack()->setCurrentIndex(P_NOTES);
         QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
-        QCOMPARE(window->db().get_notes(), QStringLiteral("اطلب الحليب"));
+        QCOMPARE(notes->saves, 1);
         QCOMPARE(toast_text(*window), QStringLiteral("تم حفظ الملاحظات"));
 
         window->stack()->setCurrentIndex(P_ENTRY);
         window->notif_bar()->hide();
-        ledger->next_save = SaveResult::nothing();
+        entry->next_save = SaveResult::nothing();
         QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(toast_text(*window), QString());
-        ledger->next_save = SaveResult::failed(QStringLiteral("database is locked"));
+        entry->next_save = SaveResult::failed(QStringLiteral("database is locked"));
         QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(toast_text(*window), QStringLiteral("database is locked"));
 
@@ -378,6 +345,13 @@ private Q_SLOTS:
         QTest::keyClick(window.get(), Qt::Key_F5, Qt::ControlModifier);
         QCOMPARE(ledger->refreshes, before + 1);
         QCOMPARE(toast_text(*window), QStringLiteral("تم تحديث جميع البيانات"));
+
+        // A refresh that met a failure keeps the failure's toast.
+        window->notif_bar()->hide();
+        ledger->refresh_succeeds = false;
+        QTest::keyClick(window.get(), Qt::Key_F5);
+        QCOMPARE(ledger->refreshes, before + 2);
+        QCOMPARE(toast_text(*window), QString());
     }
 
     void a_released_database_is_refused() {

@@ -9,6 +9,7 @@
 #include "admin_fixture.h"
 #include "core/database.h"
 #include "core/settings_keys.h"
+#include "shell/api/pos.h"
 #include "shell/launch_screen.h"
 #include "shell/store_identity.h"
 
@@ -17,13 +18,13 @@ using namespace nuvra::testing;
 
 namespace {
 
-class FakeMarginCalc : public MarginCalcComponent {
+class FailingPrinterSettings : public PrinterSettingsComponent {
 public:
-    void _autofill_margin_calc() override { calls << QStringLiteral("autofill"); }
-    void _calc_margin() override { throw DbError(QStringLiteral("database is locked")); }
-    void _save_margin() override { calls << QStringLiteral("save"); }
-    void _manual_margin() override { calls << QStringLiteral("manual"); }
-    QStringList calls;
+    void _open_printer_settings() override {
+        ++opened;
+        throw DbError(QStringLiteral("database is locked"));
+    }
+    int opened = 0;
 };
 
 }  // namespace
@@ -74,24 +75,13 @@ private Q_SLOTS:
         auto window = open();
         SettingsPage* page = settings_page(*window);
         QVERIFY(page != nullptr);
-        SettingsWidgets& w = page->widgets();
-        QCOMPARE(window->registry().settings, &w);
-        for (const char* name : {"lbl_logo_prev", "txt_sname", "txt_sphone", "lbl_marg_cur", "txt_calc_sales",
-                                 "txt_calc_inv_open", "txt_calc_purch", "txt_calc_inv_close",
-                                 "lbl_calc_result", "lbl_calc_val", "chk_ai", "chk_aidata", "txt_aikey",
-                                 "txt_groqkey", "txt_openaikey", "ai_warn", "_settings_section_stack"}) {
+        const StoreFields& w = page->store_fields();
+        for (const char* name : {"lbl_logo_prev", "txt_sname", "txt_sphone", "_settings_section_stack"}) {
             QVERIFY2(page->findChild<QWidget*>(QString::fromLatin1(name)) != nullptr, name);
         }
         QCOMPARE(w.lbl_logo_prev->text(), QStringLiteral("ن"));
         QCOMPARE(w.lbl_logo_prev, page->findChild<QLabel*>(QStringLiteral("lbl_logo_prev")));
         QCOMPARE(w.txt_sname->text(), QString());
-        QCOMPARE(w.lbl_marg_cur->text(), QStringLiteral("0.0000 (0.0%)"));
-        QCOMPARE(w.txt_calc_inv_close->text(), QStringLiteral("0"));
-        QCOMPARE(w.txt_calc_sales->text(), QString());
-        QCOMPARE(w.lbl_calc_val->text(), QStringLiteral("أدخل الأرقام ثم اضغط احتساب"));
-        QVERIFY(!w.chk_ai->isChecked());
-        QVERIFY(w.ai_warn->isHidden());
-        QCOMPARE(w.txt_aikey->echoMode(), QLineEdit::Password);
 
         QWidget* backups = page->findChild<QWidget*>(QStringLiteral("backup_info_box"));
         QStringList shown;
@@ -107,31 +97,11 @@ private Q_SLOTS:
         QCOMPARE(window->stack()->currentIndex(), int(P_SETTINGS));
     }
 
-    void values_read_at_build_data() {
-        QTest::addColumn<QString>("margin");
-        QTest::addColumn<QString>("label");
-        QTest::newRow("nothing stored") << QString() << "0.0000 (0.0%)";
-        QTest::newRow("default estimate") << "0.688"
-                                          << "0.6880 (68.8%)";
-        QTest::newRow("rounded") << "0.12345"
-                                 << "0.1235 (12.3%)";
-    }
     void values_read_at_build() {
-        QFETCH(QString, margin);
-        QFETCH(QString, label);
-        if (!margin.isEmpty()) {
-            store(settings_key::margin_factor, margin);
-        }
         store(settings_key::store_name, QStringLiteral("مقهى <b>الورد</b>"));
-        store(settings_key::ai_data, QStringLiteral("true"));
-        DB(dir->db_path()).upsert_inv(QStringLiteral("بن"), 12500, 100);
         auto window = open();
-        SettingsWidgets& w = settings_page(*window)->widgets();
-        QCOMPARE(w.lbl_marg_cur->text(), label);
-        QCOMPARE(w.txt_sname->text(), QStringLiteral("مقهى <b>الورد</b>"));
-        QCOMPARE(w.txt_calc_inv_close->text(), QStringLiteral("1,250,000"));
-        QVERIFY(w.chk_aidata->isChecked());
-        QVERIFY(!w.ai_warn->isHidden());
+        QCOMPARE(settings_page(*window)->store_fields().txt_sname->text(),
+                 QStringLiteral("مقهى <b>الورد</b>"));
     }
 
     void the_logo_at_build_data() {
@@ -154,7 +124,7 @@ private Q_SLOTS:
                                                               : dir->file(QStringLiteral("gone.png"));
         store(settings_key::logo_path, path);
         auto window = open();
-        QLabel* preview = settings_page(*window)->widgets().lbl_logo_prev;
+        QLabel* preview = settings_page(*window)->store_fields().lbl_logo_prev;
         QCOMPARE(preview->text(), letter);
         QCOMPARE(!preview->pixmap().isNull(), picture);
         if (picture) {
@@ -188,8 +158,8 @@ private Q_SLOTS:
         store(settings_key::store_name, QStringLiteral("القديم"));
         auto window = open();
         SettingsPage* page = settings_page(*window);
-        page->widgets().txt_sname->setText(typed_name);
-        page->widgets().txt_sphone->setText(typed_phone);
+        page->store_fields().txt_sname->setText(typed_name);
+        page->store_fields().txt_sphone->setText(typed_phone);
         button_with_text(page, QStringLiteral("حفظ"))->click();
         QCOMPARE(stored(settings_key::store_name), name);
         QCOMPARE(stored(settings_key::store_phone), phone);
@@ -199,7 +169,7 @@ private Q_SLOTS:
 
     void enter_in_the_name_field_saves() {
         auto window = open();
-        QLineEdit* name = settings_page(*window)->widgets().txt_sname;
+        QLineEdit* name = settings_page(*window)->store_fields().txt_sname;
         name->setText(QStringLiteral("فرن الحي"));
         QTest::keyClick(name, Qt::Key_Return);
         QCOMPARE(stored(settings_key::store_name), QStringLiteral("فرن الحي"));
@@ -207,12 +177,9 @@ private Q_SLOTS:
 
     void a_failed_save_says_so() {
         auto window = open();
-        window->release_database();
+        window->db().exec(QStringLiteral("DROP TABLE settings"));
         settings_page(*window)->store_identity()._save_store();
-        QVERIFY(toast_text(*window).startsWith(QStringLiteral("خطأ: ")));
-        window->reopen_database();
-        QCOMPARE(window->db().get(QStringLiteral("store_name"), QStringLiteral("<none>")),
-                 QStringLiteral("<none>"));
+        QCOMPARE(toast_text(*window), QStringLiteral("خطأ: no such table: settings"));
     }
 
     void choosing_the_logo_data() {
@@ -233,7 +200,7 @@ private Q_SLOTS:
         SettingsPage* page = settings_page(*window);
         page->store_identity().choose_logo_file = [path] { return path; };
         button_with_text(page, QStringLiteral("رفع الشعار"))->click();
-        QLabel* preview = page->widgets().lbl_logo_prev;
+        QLabel* preview = page->store_fields().lbl_logo_prev;
         if (path.isEmpty()) {
             QCOMPARE(preview->text(), QStringLiteral("ن"));
             QCOMPARE(stored(settings_key::logo_path), QStringLiteral("<none>"));
@@ -250,54 +217,19 @@ private Q_SLOTS:
         QCOMPARE(toast_text(*window), QStringLiteral(" تم حفظ الشعار"));
     }
 
-    void the_eye_buttons_are_independent() {
-        store(settings_key::groq_key, FakeSecrets().protect(QStringLiteral("gsk_secret")));
-        store(settings_key::openai_key, QStringLiteral("sk-plain-from-before"));
-        store(settings_key::ai_key, FakeSecrets::PREFIX + QStringLiteral("broken"));
-        auto window = open();
-        SettingsPage* page = settings_page(*window);
-        SettingsWidgets& w = page->widgets();
-        QCOMPARE(w.txt_aikey->text(), QString());
-        QCOMPARE(w.txt_groqkey->text(), QStringLiteral("gsk_secret"));
-        QCOMPARE(w.txt_openaikey->text(), QStringLiteral("sk-plain-from-before"));
-        auto* eye2 = page->findChild<QPushButton*>(QStringLiteral("btn_eye2"));
-        QVERIFY(!eye2->autoDefault());
-        eye2->click();
-        QCOMPARE(w.txt_groqkey->echoMode(), QLineEdit::Normal);
-        QCOMPARE(w.txt_aikey->echoMode(), QLineEdit::Password);
-        QCOMPARE(w.txt_openaikey->echoMode(), QLineEdit::Password);
-        eye2->click();
-        QCOMPARE(w.txt_groqkey->echoMode(), QLineEdit::Password);
-    }
-
-    void the_data_switch_shows_the_notice_without_saving() {
-        auto window = open();
-        SettingsWidgets& w = settings_page(*window)->widgets();
-        w.chk_aidata->click();
-        QVERIFY(!w.ai_warn->isHidden());
-        w.chk_aidata->click();
-        QVERIFY(w.ai_warn->isHidden());
-        w.chk_aidata->click();
-        QCOMPARE(stored(settings_key::ai_data), QStringLiteral("<none>"));
-    }
-
     void buttons_call_other_components_through_the_registry() {
         auto window = open();
         SettingsPage* page = settings_page(*window);
         // Nothing is registered yet: the buttons do nothing.
-        button_with_text(page, QStringLiteral("يدوي"))->click();
         button_with_text(page, QStringLiteral("فتح إعدادات الطابعة"))->click();
+        button_with_text(page, QStringLiteral("تصدير CSV"))->click();
         QCOMPARE(toast_text(*window), QString());
 
-        FakeMarginCalc margin;
-        window->registry().margin_calc = &margin;
-        button_with_text(page, QStringLiteral("يدوي"))->click();
-        button_with_text(page, QStringLiteral("حفظ وتطبيق"))->click();
-        button_with_text(page, QStringLiteral("تحديث من البيانات الفعلية"))->click();
-        QCOMPARE(margin.calls, (QStringList{"manual", "save", "autofill"}));
-        button_with_text(page, QStringLiteral("احتساب"))->click();
+        FailingPrinterSettings printer;
+        Registration<PrinterSettingsComponent> registration(window->registry().printer_settings, &printer);
+        button_with_text(page, QStringLiteral("فتح إعدادات الطابعة"))->click();
+        QCOMPARE(printer.opened, 1);
         QCOMPARE(toast_text(*window), QStringLiteral("خطأ: database is locked"));
-        window->registry().margin_calc = nullptr;
     }
 
     void the_chosen_section_stays() {

@@ -7,15 +7,13 @@
 
 using namespace nuvra;
 
-Q_DECLARE_METATYPE(std::optional<double>)
-
 class TestShellRules : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
     void page_keys() {
-        const QStringList expected = {"dash", "entry", "emp", "",        "inv", "",    "", "notes",
-                                      "settings", "settings", "ai", "", "", "pos", "pos", "items"};
+        const QStringList expected = {"dash",     "entry",    "emp", "", "inv", "",    "",    "notes",
+                                      "settings", "settings", "ai",  "", "",    "pos", "pos", "items"};
         for (int idx = 0; idx < PAGE_COUNT; ++idx) {
             QCOMPARE(page_key(idx), expected.at(idx));
         }
@@ -27,15 +25,33 @@ private Q_SLOTS:
         QTest::addColumn<QString>("allowed");
         QTest::addColumn<QString>("key");
         QTest::addColumn<bool>("blocked");
-        QTest::newRow("admin with a list") << true << "admin" << "dash" << "pos" << false;
-        QTest::newRow("cashier without a list") << true << "cashier" << "" << "dash" << false;
-        QTest::newRow("cashier listed key") << true << "cashier" << "pos,entry" << "entry" << false;
-        QTest::newRow("cashier other key") << true << "cashier" << "pos,entry" << "dash" << true;
-        QTest::newRow("items kept as written") << true << "cashier" << "pos, entry" << "entry" << true;
-        QTest::newRow("case counts") << true << "cashier" << "POS" << "pos" << true;
-        QTest::newRow("role is exact") << true << "Admin" << "pos" << "dash" << true;
-        QTest::newRow("empty key against a list") << true << "cashier" << "pos" << "" << true;
-        QTest::newRow("user without a row") << false << "" << "" << "pos" << true;
+        QTest::newRow("admin with a list") << true << "admin"
+                                           << "dash"
+                                           << "pos" << false;
+        QTest::newRow("cashier without a list") << true << "cashier"
+                                                << ""
+                                                << "dash" << false;
+        QTest::newRow("cashier listed key") << true << "cashier"
+                                            << "pos,entry"
+                                            << "entry" << false;
+        QTest::newRow("cashier other key") << true << "cashier"
+                                           << "pos,entry"
+                                           << "dash" << true;
+        QTest::newRow("items kept as written") << true << "cashier"
+                                               << "pos, entry"
+                                               << "entry" << true;
+        QTest::newRow("case counts") << true << "cashier"
+                                     << "POS"
+                                     << "pos" << true;
+        QTest::newRow("role is exact") << true << "Admin"
+                                       << "pos"
+                                       << "dash" << true;
+        QTest::newRow("empty key against a list") << true << "cashier"
+                                                  << "pos"
+                                                  << "" << true;
+        QTest::newRow("user without a row") << false << ""
+                                            << ""
+                                            << "pos" << true;
     }
     void blocking_rule() {
         QFETCH(bool, has_row);
@@ -43,7 +59,8 @@ private Q_SLOTS:
         QFETCH(QString, allowed);
         QFETCH(QString, key);
         QFETCH(bool, blocked);
-        const std::optional<UserRights> rights = has_row ? std::optional(UserRights{role, allowed}) : std::nullopt;
+        const std::optional<UserRights> rights =
+            has_row ? std::optional(UserRights{role, allowed}) : std::nullopt;
         QCOMPARE(is_blocked(rights, key), blocked);
     }
 
@@ -65,13 +82,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("date");
         QTest::addColumn<QString>("topbar_day");
         QTest::addColumn<QString>("launch");
-        QTest::newRow("after midnight, monday") << QDateTime(QDate(2026, 3, 2), QTime(0, 30)) << "12:30 ص" << "2026/03/02"
-                                                << "الإثنين" << "الاثنين  2026/03/02\n12:30 ص";
-        QTest::newRow("noon") << QDateTime(QDate(2026, 3, 7), QTime(12, 0)) << "12:00 م" << "2026/03/07" << "السبت"
+        QTest::newRow("after midnight, monday") << QDateTime(QDate(2026, 3, 2), QTime(0, 30)) << "12:30 ص"
+                                                << "2026/03/02"
+                                                << "الإثنين"
+                                                << "الاثنين  2026/03/02\n12:30 ص";
+        QTest::newRow("noon") << QDateTime(QDate(2026, 3, 7), QTime(12, 0)) << "12:00 م"
+                              << "2026/03/07"
+                              << "السبت"
                               << "السبت  2026/03/07\n12:00 م";
-        QTest::newRow("afternoon") << QDateTime(QDate(2026, 3, 8), QTime(13, 7)) << "1:07 م" << "2026/03/08" << "الأحد"
+        QTest::newRow("afternoon") << QDateTime(QDate(2026, 3, 8), QTime(13, 7)) << "1:07 م"
+                                   << "2026/03/08"
+                                   << "الأحد"
                                    << "الأحد  2026/03/08\n1:07 م";
-        QTest::newRow("morning") << QDateTime(QDate(2026, 12, 31), QTime(9, 5)) << "9:05 ص" << "2026/12/31" << "الخميس"
+        QTest::newRow("morning") << QDateTime(QDate(2026, 12, 31), QTime(9, 5)) << "9:05 ص"
+                                 << "2026/12/31"
+                                 << "الخميس"
                                  << "الخميس  2026/12/31\n9:05 ص";
     }
     void clock_texts() {
@@ -90,41 +115,6 @@ private Q_SLOTS:
         QCOMPARE(launch_user_line("أحمد", "admin"), QStringLiteral("أحمد · نظام نوفرا الإداري v1.0.0"));
         QCOMPARE(launch_user_line("", "admin"), QStringLiteral("admin · نظام نوفرا الإداري v1.0.0"));
         QCOMPARE(launch_user_line("", ""), QStringLiteral("المستخدم · نظام نوفرا الإداري v1.0.0"));
-    }
-
-    void relay_reminder_data() {
-        QTest::addColumn<QString>("field");
-        QTest::addColumn<std::optional<double>>("recorded");
-        QTest::addColumn<QTime>("now");
-        QTest::addColumn<bool>("remind");
-        QTest::newRow("before six") << "15,000" << std::optional<double>() << QTime(17, 59) << false;
-        QTest::newRow("at six, no record") << "15,000" << std::optional<double>() << QTime(18, 0) << true;
-        QTest::newRow("record without sales") << "15000" << std::optional<double>(0.0) << QTime(21, 0) << true;
-        QTest::newRow("already relayed") << "15000" << std::optional<double>(15000.0) << QTime(21, 0) << false;
-        QTest::newRow("no cashier sales") << "" << std::optional<double>() << QTime(21, 0) << false;
-        QTest::newRow("unreadable field") << "abc" << std::optional<double>() << QTime(21, 0) << false;
-    }
-    void relay_reminder() {
-        QFETCH(QString, field);
-        QFETCH(std::optional<double>, recorded);
-        QFETCH(QTime, now);
-        QFETCH(bool, remind);
-        QCOMPARE(needs_relay_reminder(cashier_sales_from_field(field), recorded, now), remind);
-    }
-
-    void unfinished_cart_is_kept() {
-        nuvra::testing::TempProgramDir dir;
-        auto db = dir.open_db();
-        db->exec(QStringLiteral("CREATE TABLE app_state (key TEXT PRIMARY KEY, value TEXT DEFAULT '')"));
-        db->exec(QStringLiteral("INSERT INTO app_state(key, value) VALUES('unsaved_cart', 'old')"));
-        save_unfinished_cart(*db, {{"شاي", 500, 2}, {"قهوة \"تركية\"", 1500.5, 1}}, {{"شاي", "بدون سكر"}}, "سفري");
-        QCOMPARE(db->scalar(QStringLiteral("SELECT value FROM app_state WHERE key = 'unsaved_cart'")).toString(),
-                 QStringLiteral("[[\"شاي\", 500.0, 2], [\"قهوة \\\"تركية\\\"\", 1500.5, 1]]"));
-        QCOMPARE(db->scalar(QStringLiteral("SELECT value FROM app_state WHERE key = 'unsaved_notes'")).toString(),
-                 QStringLiteral("{\"شاي\": \"بدون سكر\"}"));
-        QCOMPARE(db->scalar(QStringLiteral("SELECT value FROM app_state WHERE key = 'unsaved_order_type'")).toString(),
-                 QStringLiteral("سفري"));
-        QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM app_state")).toInt(), 3);
     }
 };
 

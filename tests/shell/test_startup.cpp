@@ -63,7 +63,7 @@ private Q_SLOTS:
         FakeClock clock;
         QString shown;
         reject_next_dialog(shown);
-        QCOMPARE(run_program(platform, clock), 0);
+        QCOMPARE(run_program(platform, clock, ComponentSet()), 0);
         QCOMPARE(shown, QStringLiteral("nuvra::FirstRunDialog"));
         QVERIFY(QFile::exists(dir.db_path()));
         DB db(dir.db_path());
@@ -88,14 +88,15 @@ private Q_SLOTS:
             }
             // The sign-in follows the set-up.
             on_next_modal([](QWidget* login) {
-                QCOMPARE(QString::fromLatin1(login->metaObject()->className()), QStringLiteral("nuvra::LoginDialog"));
+                QCOMPARE(QString::fromLatin1(login->metaObject()->className()),
+                         QStringLiteral("nuvra::LoginDialog"));
                 type_into(login, "txt_pwd", QStringLiteral("1234"));
                 QTest::keyClick(login->findChild<QLineEdit*>(QStringLiteral("txt_pwd")), Qt::Key_Return);
             });
         });
         bool window_seen = false;
         close_main_window_when_shown(window_seen);
-        QCOMPARE(run_program(platform, clock), 0);
+        QCOMPARE(run_program(platform, clock, ComponentSet()), 0);
         QVERIFY(window_seen);
         DB db(dir.db_path());
         QCOMPARE(db.get("store_name"), std::optional<QString>(QStringLiteral("مقهى الزاوية")));
@@ -109,7 +110,7 @@ private Q_SLOTS:
         FakeClock clock;
         QString shown;
         reject_next_dialog(shown);
-        QCOMPARE(run_program(platform, clock), 0);
+        QCOMPARE(run_program(platform, clock, ComponentSet()), 0);
         QCOMPARE(shown, QStringLiteral("nuvra::LoginDialog"));
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             QVERIFY(qobject_cast<MainWindow*>(widget) == nullptr);
@@ -131,12 +132,13 @@ private Q_SLOTS:
             message = qobject_cast<QMessageBox*>(modal)->text();
             qobject_cast<QMessageBox*>(modal)->accept();
         });
-        QCOMPARE(run_program(platform, clock), 1);
+        QCOMPARE(run_program(platform, clock, ComponentSet()), 1);
         error_log::close();
         QVERIFY(message.contains(QStringLiteral("file is not a database")));
         QFile log(dir.file(ERROR_LOG_FILE));
         QVERIFY(log.open(QIODevice::ReadOnly));
-        QVERIFY(QString::fromUtf8(log.readAll()).contains(QStringLiteral("ERROR Database open failed: file is not a database")));
+        QVERIFY(QString::fromUtf8(log.readAll())
+                    .contains(QStringLiteral("ERROR Database open failed: file is not a database")));
     }
 
     void tool_tips_are_never_shown() {

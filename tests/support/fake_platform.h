@@ -71,7 +71,9 @@ public:
 // A reversible stand-in for the user's secret store.
 class FakeSecrets final : public platform::SecretStore {
 public:
-    QString protect(const QString& plain) override { return PREFIX + QString::fromLatin1(plain.toUtf8().toBase64()); }
+    QString protect(const QString& plain) override {
+        return PREFIX + QString::fromLatin1(plain.toUtf8().toBase64());
+    }
     std::optional<QString> unprotect(const QString& stored) override {
         if (!is_protected(stored) || stored == PREFIX + QStringLiteral("broken")) {
             return std::nullopt;

@@ -14,7 +14,8 @@ namespace nuvra::testing {
 // A clock that stands still until a test moves it.
 class FakeClock final : public Clock {
 public:
-    explicit FakeClock(QDateTime start = QDateTime(QDate(2026, 3, 15), QTime(10, 0, 0))) : now_(std::move(start)) {}
+    explicit FakeClock(QDateTime start = QDateTime(QDate(2026, 3, 15), QTime(10, 0, 0)))
+        : now_(std::move(start)) {}
     QDateTime now() const override { return now_; }
     void set(const QDateTime& time) { now_ = time; }
     void advance_seconds(qint64 seconds) { now_ = now_.addSecs(seconds); }

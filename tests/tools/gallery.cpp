@@ -20,13 +20,14 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "core/charts.h"
 #include "core/config.h"
-#include "core/notif.h"
-#include "core/stylesheet.h"
 #include "core/textforms.h"
-#include "core/theme.h"
-#include "core/widgets.h"
+#include "ui/charts.h"
+#include "ui/notif.h"
+#include "ui/stylesheet.h"
+#include "ui/theme.h"
+#include "ui/touch.h"
+#include "ui/widgets.h"
 
 using namespace nuvra;
 

@@ -1,0 +1,203 @@
+#include "ui/notif.h"
+
+#include <QColor>
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QHash>
+#include <QLabel>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "ui/theme.h"
+
+namespace nuvra {
+
+namespace {
+
+struct NotifLevel {
+    QString background;
+    QString symbol_colour;
+    QString border;
+    QString title;
+    QString symbol;
+};
+
+const NotifLevel& notif_level(const QString& name) {
+    static const QHash<QString, NotifLevel> LEVELS = {
+        {QStringLiteral("info"),
+         {QStringLiteral("#F8FAFC"), QStringLiteral("#2563EB"), QStringLiteral("#DBEAFE"),
+          QStringLiteral("معلومة"), QStringLiteral("i")}},
+        {QStringLiteral("warning"),
+         {QStringLiteral("#FFFBEB"), QStringLiteral("#B45309"), QStringLiteral("#FDE68A"),
+          QStringLiteral("تنبيه"), QStringLiteral("!")}},
+        {QStringLiteral("danger"),
+         {QStringLiteral("#FEF2F2"), QStringLiteral("#B91C1C"), QStringLiteral("#FECACA"),
+          QStringLiteral("تعذّر التنفيذ"), QStringLiteral("!")}},
+        {QStringLiteral("success"),
+         {QStringLiteral("#F0FDF4"), QStringLiteral("#047857"), QStringLiteral("#A7F3D0"),
+          QStringLiteral("تم بنجاح"), QStringLiteral("✓")}},
+        {QStringLiteral("error"),
+         {QStringLiteral("#FEF2F2"), QStringLiteral("#B91C1C"), QStringLiteral("#FECACA"),
+          QStringLiteral("تعذّر التنفيذ"), QStringLiteral("!")}},
+    };
+    const auto found = LEVELS.constFind(name);
+    return found != LEVELS.constEnd() ? *found : *LEVELS.constFind(QStringLiteral("info"));
+}
+
+const char* const CLOSE_STYLE =
+    "QPushButton { background: #FEF2F2; border: 1px solid #FECACA; border-radius: 8px; color: #DC2626;"
+    " font-size: 18px; font-weight: 700; }"
+    "QPushButton:hover { background: #DC2626; border-color: #DC2626; color: #FFFFFF; }";
+
+const char* const TEXT_STYLE = "color: %1; background: transparent; border: none;";
+
+}  // namespace
+
+NotifBar::NotifBar(QWidget* parent) : QFrame(parent) {
+    setObjectName(QStringLiteral("NotifBar"));
+    setFixedSize(WIDTH, HEIGHT);
+    setLayoutDirection(Qt::RightToLeft);
+
+    shadow_ = new QGraphicsDropShadowEffect(this);
+    shadow_->setBlurRadius(28);
+    shadow_->setOffset(0, 6);
+    shadow_->setColor(QColor(15, 23, 42, 55));
+    setGraphicsEffect(shadow_);
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 8, 10, 8);
+    row->setSpacing(10);
+
+    symbol_ = new QLabel(this);
+    symbol_->setObjectName(QStringLiteral("notif_symbol"));
+    symbol_->setFixedSize(38, 38);
+    symbol_->setAlignment(Qt::AlignCenter);
+    symbol_->setTextFormat(Qt::PlainText);
+    symbol_->setFont(theme_font(QStringLiteral("Segoe UI"), 15, QFont::Bold));
+    row->addWidget(symbol_);
+
+    auto* column = new QVBoxLayout();
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(1);
+    title_ = new QLabel(this);
+    title_->setObjectName(QStringLiteral("notif_title"));
+    title_->setTextFormat(Qt::PlainText);
+    title_->setFont(theme_font(FONT_FAMILY, 9, QFont::Bold));
+    title_->setStyleSheet(QString::fromLatin1(TEXT_STYLE).arg(QStringLiteral("#0F172A")));
+    message_ = new QLabel(this);
+    message_->setObjectName(QStringLiteral("notif_message"));
+    message_->setTextFormat(Qt::PlainText);
+    message_->setFont(theme_font(FONT_FAMILY, 9));
+    message_->setStyleSheet(QString::fromLatin1(TEXT_STYLE).arg(QStringLiteral("#475569")));
+    message_->setWordWrap(true);
+    message_->setMaximumHeight(32);
+    column->addWidget(title_);
+    column->addWidget(message_);
+    row->addLayout(column, 1);
+
+    close_ = new QPushButton(QStringLiteral("×"), this);
+    close_->setObjectName(QStringLiteral("notif_close"));
+    close_->setFixedSize(28, 28);
+    close_->setCursor(Qt::PointingHandCursor);
+    close_->setStyleSheet(QString::fromLatin1(CLOSE_STYLE));
+    row->addWidget(close_);
+    connect(close_, &QPushButton::clicked, this, &NotifBar::slide_out);
+
+    dwell_ = new QTimer(this);
+    dwell_->setObjectName(QStringLiteral("notif_dwell"));
+    dwell_->setSingleShot(true);
+    connect(dwell_, &QTimer::timeout, this, &NotifBar::slide_out);
+
+    slide_in_ = new QPropertyAnimation(this, "geometry", this);
+    slide_in_->setObjectName(QStringLiteral("notif_slide_in"));
+    slide_in_->setDuration(SLIDE_IN_MS);
+    slide_in_->setEasingCurve(QEasingCurve::OutCubic);
+    connect(slide_in_, &QPropertyAnimation::finished, this, [this] {
+        move(centre_x(), REST_Y);
+        raise();
+    });
+
+    slide_out_ = new QPropertyAnimation(this, "geometry", this);
+    slide_out_->setObjectName(QStringLiteral("notif_slide_out"));
+    slide_out_->setDuration(SLIDE_OUT_MS);
+    slide_out_->setEasingCurve(QEasingCurve::InCubic);
+    connect(slide_out_, &QPropertyAnimation::finished, this, [this] {
+        hide();
+        move(centre_x(), SLIDE_OUT_TO_Y);
+    });
+
+    apply_level(QStringLiteral("info"));
+    hide();
+}
+
+void NotifBar::show_notif(const QString& txt, const QString& level, const QString& /*icon*/, int duration) {
+    dwell_->stop();
+    apply_level(level);
+    message_->setText(txt);
+
+    // Stopping an animation does not emit finished(), so a cut-off slide-out never hides the card.
+    slide_in_->stop();
+    slide_out_->stop();
+    shadow_->setEnabled(true);
+
+    const int x = centre_x();
+    move(x, SLIDE_IN_FROM_Y);
+    raise();
+    show();
+    slide_in_->setStartValue(geometry());
+    slide_in_->setEndValue(QRect(x, REST_Y, width(), height()));
+    slide_in_->start();
+
+    dwell_->start(std::clamp(duration, MIN_DWELL_MS, MAX_DWELL_MS));
+}
+
+void NotifBar::reposition() {
+    if (isVisible() && slide_in_->state() != QAbstractAnimation::Running) {
+        move(centre_x(), REST_Y);
+        raise();
+    }
+}
+
+void NotifBar::slide_out() {
+    dwell_->stop();
+    if (!isVisible()) {
+        return;
+    }
+    slide_in_->stop();
+    slide_out_->stop();
+    // The blur is not recomputed for the card's last frames.
+    shadow_->setEnabled(false);
+    slide_out_->setStartValue(geometry());
+    slide_out_->setEndValue(QRect(x(), SLIDE_OUT_TO_Y, width(), height()));
+    slide_out_->start();
+}
+
+void NotifBar::apply_level(const QString& level) {
+    const NotifLevel& look = notif_level(level);
+    setStyleSheet(
+        QStringLiteral("nuvra--NotifBar { background: %1; border: 1px solid %2; border-radius: 12px; }")
+            .arg(look.background, look.border));
+    const QColor badge = QColor::fromString(look.border);
+    symbol_->setStyleSheet(
+        QStringLiteral(
+            "background: rgba(%1, %2, %3, 102); border: 1px solid %4; border-radius: 19px; color: %5;")
+            .arg(badge.red())
+            .arg(badge.green())
+            .arg(badge.blue())
+            .arg(look.border, look.symbol_colour));
+    symbol_->setText(look.symbol);
+    title_->setText(look.title);
+}
+
+int NotifBar::centre_x() const {
+    QWidget* area = parentWidget();
+    const QWidget* window = area->window();
+    const int window_centre = area->mapFrom(window, QPoint(window->width() / 2, 0)).x();
+    const int x = window_centre - width() / 2;
+    return std::clamp(x, 0, std::max(0, area->width() - width()));
+}
+
+}  // namespace nuvra
