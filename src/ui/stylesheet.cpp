@@ -53,7 +53,7 @@ QComboBox:hover { border: 1px solid @{blue}; background: @{surface}; }
 QComboBox:focus { border: 1px solid @{blue_light}; background: @{surface}; }
 QComboBox::drop-down { subcontrol-origin: padding; subcontrol-position: left center; width: 32px;
     border: none; border-right: 1px solid @{border}; }
-QComboBox::down-arrow { image: url(combo_arrow_down.svg); width: 10px; height: 6px; margin-left: 10px; }
+QComboBox::down-arrow { image: url(:/nuvra/combo_arrow_down.svg); width: 10px; height: 6px; margin-left: 10px; }
 QComboBox QAbstractItemView { background: @{surface}; border: 1px solid @{border2}; border-radius: 8px;
     color: @{text}; font-size: 16px; selection-background-color: @{blue}; selection-color: white;
     padding: 4px; outline: none; min-width: 200px; }
