@@ -163,7 +163,15 @@ void NotifBar::reposition() {
 
 void NotifBar::slide_out() {
     dwell_->stop();
+    if (isHidden()) {
+        return;
+    }
+    // Under a hidden window (a lock) there is nothing to animate, but the card must not come back with it.
     if (!isVisible()) {
+        slide_in_->stop();
+        slide_out_->stop();
+        hide();
+        move(centre_x(), SLIDE_OUT_TO_Y);
         return;
     }
     slide_in_->stop();

@@ -117,6 +117,16 @@ private Q_SLOTS:
         QVERIFY(!toast.bar->isVisible());
     }
 
+    void a_toast_ending_under_a_hidden_window_stays_gone() {
+        ToastWindow toast(1000, 0, 1000);
+        toast.bar->show_notif(QStringLiteral("رسالة"));
+        finish(toast.slide_in());
+        toast.window->hide();  // the lock hides the window while the sign-in runs
+        QVERIFY(QMetaObject::invokeMethod(toast.dwell(), "timeout"));
+        toast.window->show();
+        QVERIFY(!toast.bar->isVisible());
+    }
+
     void a_new_toast_replaces_the_current_one_data() {
         QTest::addColumn<QString>("phase");
         QTest::newRow("never shown") << "hidden";
