@@ -352,11 +352,13 @@ QFrame* LoginDialog::field_card(Glyph glyph, const QString& caption, QWidget* fi
 
 void LoginDialog::_load_users() {
     std::vector<UserEntry> users;
+    users_error_.clear();
     try {
         users = read_users(db_path_);
-    } catch (const std::exception&) {
-        // An unreadable file leaves the picker empty; the sign-in then reports what is wrong.
-        users.clear();
+    } catch (const DbError& failure) {
+        users_error_ = QStringLiteral("خطأ: ") + failure.message().left(60);
+    } catch (const std::exception& failure) {
+        users_error_ = QStringLiteral("خطأ: ") + QString::fromUtf8(failure.what()).left(60);
     }
     cmb_user->clear();
     for (const UserEntry& user : users) {
@@ -374,6 +376,14 @@ QString LoginDialog::_get_user() const {
 }
 
 void LoginDialog::_login_pwd() {
+    // Without the list of users no password can be right: the reason is what the user must see.
+    if (!users_error_.isEmpty()) {
+        _load_users();
+        if (!users_error_.isEmpty()) {
+            lbl_err->setText(users_error_);
+            return;
+        }
+    }
     const QString username = _get_user();
     const SignInResult result = check_sign_in(db_path_, username, txt_pwd->text());
     if (result.outcome == SignInResult::Outcome::SignedIn) {
@@ -388,10 +398,16 @@ void LoginDialog::_login_pwd() {
 }
 
 bool LoginDialog::eventFilter(QObject* watched, QEvent* event) {
-    // A click anywhere on the picker's text opens its list.
-    if (event->type() == QEvent::MouseButtonPress && watched == cmb_user->lineEdit()) {
-        cmb_user->showPopup();
-        return true;
+    // A click anywhere on the picker's text opens its list; it opens at the release, so that the
+    // release does not fall on the list just opened and close it again.
+    if (watched == cmb_user->lineEdit()) {
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+            return true;
+        }
+        if (event->type() == QEvent::MouseButtonRelease) {
+            cmb_user->showPopup();
+            return true;
+        }
     }
     return QDialog::eventFilter(watched, event);
 }

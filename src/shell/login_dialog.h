@@ -108,6 +108,7 @@ private:
     QString _get_user() const;
 
     QString db_path_;
+    QString users_error_;  // why the list of users could not be read; empty when it was
     QImage background_;
     QImage scaled_background_;
     QLabel* hdr_logo = nullptr;

@@ -1,3 +1,4 @@
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
@@ -182,6 +183,43 @@ private Q_SLOTS:
         QCOMPARE(message(dialog), QStringLiteral("خطأ: ") + error.left(60));
         QCOMPARE(password_field(dialog)->text(), QStringLiteral("1234"));
         QVERIFY(dialog.isVisible());
+    }
+
+    void an_unreadable_list_of_users_shows_its_error() {
+        // A users table the program cannot read (here a column gone): the right password for the
+        // only account is not "wrong", the read failed.
+        TempProgramDir dir;
+        make_database(
+            dir.db_path(),
+            {QStringLiteral("CREATE TABLE users(id INTEGER PRIMARY KEY, username TEXT, password_hash TEXT)"),
+             QStringLiteral("INSERT INTO users(username, password_hash) VALUES('admin', '%1')")
+                 .arg(sha256(QStringLiteral("1234")))});
+        LoginDialog dialog(dir.db_path());
+        type_password(dialog, QStringLiteral("1234"));
+        QTest::keyClick(password_field(dialog), Qt::Key_Return);
+        QCOMPARE(message(dialog), QStringLiteral("خطأ: no such column: display_name"));
+        QVERIFY(!dialog.logged_user.has_value());
+    }
+
+    void a_click_on_the_picker_leaves_its_list_open() {
+        TempProgramDir dir;
+        add_user(dir, QStringLiteral("ali"), QStringLiteral("علي"), QStringLiteral("1111"));
+        add_user(dir, QStringLiteral("sara"), QStringLiteral("سارة"), QStringLiteral("2222"));
+        LoginDialog dialog(dir.db_path());
+        auto* picker = child<QComboBox>(dialog, "cmb_user");
+        const QPoint point = picker->lineEdit()->rect().center();
+        const QPoint global = picker->lineEdit()->mapToGlobal(point);
+        QTest::mousePress(picker->lineEdit(), Qt::LeftButton, Qt::NoModifier, point);
+        // The window system gives the release to a popup that opened under the pointer.
+        QWidget* popup = QApplication::activePopupWidget();
+        QWidget* target = popup ? popup->childAt(popup->mapFromGlobal(global)) : nullptr;
+        if (target == nullptr) {
+            target = popup ? popup : picker->lineEdit();
+        }
+        QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, target->mapFromGlobal(global), 10);
+        QTRY_VERIFY(picker->view()->isVisible());
+        QCOMPARE(picker->currentIndex(), 0);
+        picker->hidePopup();
     }
 
     void missing_database_file_is_not_created() {
