@@ -6,7 +6,7 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 PACKAGES=(
     build-essential cmake ninja-build pkg-config python3 clang-format git
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-multimedia-dev qt6-image-formats-plugins
-    qt6-qpa-plugins libqt6svg6
+    qt6-qpa-plugins libqt6svg6 qt6-translations-l10n
     libgl-dev
     libsqlite3-dev libxlsxwriter-dev libcups2-dev libwebp-dev libsodium-dev
     fonts-noto-core fonts-noto-color-emoji fonts-dejavu-core

@@ -25,6 +25,7 @@
 #include "shell/login_dialog.h"
 #include "shell/shell_rules.h"
 #include "shell/topbar.h"
+#include "ui/dialog_looks.h"
 #include "ui/notif.h"
 #include "ui/stylesheet.h"
 #include "ui/theme.h"
@@ -45,6 +46,7 @@ MainWindow::MainWindow(std::unique_ptr<DB> db, const QString& username, platform
     setMinimumSize(1100, 680);
     setLayoutDirection(Qt::RightToLeft);
     setStyleSheet(GSS());
+    install_dialog_looks();
     fields_._last_date = clock_.today();
     launch_registration_.emplace(registry_.launch, this);
     for (const ControllerFactory& make_controller : components.controllers) {

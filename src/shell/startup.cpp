@@ -8,10 +8,13 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPalette>
 #include <QStyleFactory>
 #include <QToolTip>
+#include <QTranslator>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -127,6 +130,18 @@ bool DisableToolTips::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
+bool install_language(QCoreApplication& app) {
+    QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+    auto* translator = new QTranslator(&app);
+    if (!translator->load(QLocale(QLocale::Arabic), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    QCoreApplication::installTranslator(translator);
+    return true;
+}
+
 bool needs_first_run(const QString& db_path) {
     if (!QFileInfo::exists(db_path)) {
         return true;
@@ -191,6 +206,7 @@ int run_app(int argc, char** argv, const ComponentSet& components) {
     app.installEventFilter(new DisableToolTips(&app));
     QApplication::setApplicationName(APP_WORD);
     QApplication::setApplicationVersion(APP_VERSION);
+    install_language(app);
     apply_palette();
     apply_window_icon();
 

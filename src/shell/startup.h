@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QObject>
+
+class QCoreApplication;
 #include <QString>
 
 namespace nuvra {
@@ -19,6 +21,10 @@ int run_app(int argc, char** argv, const ComponentSet& components);
 // user, the sign-in, then the main window until the application quits. 0 when the set-up or the
 // sign-in is cancelled; 1 when the database cannot be opened.
 int run_program(platform::Platform& platform, const Clock& clock, const ComponentSet& components);
+
+// The application reads right to left, and Qt's own dialogs and buttons speak Arabic when Qt's Arabic
+// translation is installed. Returns whether the translation was found.
+bool install_language(QCoreApplication& app);
 
 // True when the database file is missing or holds no user.
 bool needs_first_run(const QString& db_path);

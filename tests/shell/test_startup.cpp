@@ -141,6 +141,18 @@ private Q_SLOTS:
                     .contains(QStringLiteral("ERROR Database open failed: file is not a database")));
     }
 
+    void qt_dialogs_speak_arabic_right_to_left() {
+        QVERIFY2(install_language(*qApp), "Qt's Arabic translation (qt6-translations-l10n) is missing");
+        QMessageBox box(QMessageBox::Question, QStringLiteral("تأكيد"), QStringLiteral("متابعة؟"),
+                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        QCOMPARE(box.layoutDirection(), Qt::RightToLeft);
+        for (const QMessageBox::StandardButton which :
+             {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel}) {
+            const QString text = box.button(which)->text().remove(QLatin1Char('&'));
+            QVERIFY2(!text.isEmpty() && text.front().script() == QChar::Script_Arabic, qPrintable(text));
+        }
+    }
+
     void tool_tips_are_never_shown() {
         DisableToolTips filter;
         QWidget widget;

@@ -409,7 +409,7 @@ int main(int argc, char** argv) {
     app.installEventFilter(new DisableToolTips(&app));
     QApplication::setApplicationName(APP_WORD);
     QApplication::setApplicationVersion(APP_VERSION);
-    QApplication::setLayoutDirection(Qt::RightToLeft);
+    install_language(app);
 
     QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty() || args.first().startsWith(QStringLiteral("--"))) {
