@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "ui/stylesheet.h"
 #include "ui/theme.h"
@@ -13,7 +14,6 @@ BlockedPageDialog::BlockedPageDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("blocked_page_dialog"));
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     setModal(true);
-    setFixedSize(340, 190);
     setStyleSheet(GSS());
     setLayoutDirection(Qt::RightToLeft);
     auto* rows = new QVBoxLayout(this);
@@ -38,10 +38,21 @@ BlockedPageDialog::BlockedPageDialog(QWidget* parent) : QDialog(parent) {
     rows->addWidget(hint);
 
     auto* ok = new Btn(QStringLiteral("حسناً"), QStringLiteral("gold"), this);
+    // The gold look's own minimum height would make it 60 px high: the dialog's button is 38.
+    ok->setStyleSheet(ok->styleSheet() + QStringLiteral(" QPushButton { min-height: 18px; }"));
     ok->setFixedHeight(38);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     rows->addWidget(ok);
+    setFixedSize(340, 190);
+}
+
+void BlockedPageDialog::showEvent(QShowEvent* event) {
+    // 340 x 190, taller only when the style sheet's fonts and buttons on this machine need it, so that
+    // the button is never cut: measured once everything is polished.
+    layout()->activate();
+    setFixedSize(340, std::max(190, layout()->totalMinimumSize().height()));
+    QDialog::showEvent(event);
 }
 
 }  // namespace nuvra

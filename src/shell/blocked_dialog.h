@@ -10,6 +10,9 @@ class BlockedPageDialog : public QDialog {
 
 public:
     explicit BlockedPageDialog(QWidget* parent);
+
+protected:
+    void showEvent(QShowEvent* event) override;
 };
 
 }  // namespace nuvra

@@ -8,8 +8,10 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/clock.h"
 #include "core/config.h"
@@ -104,7 +106,7 @@ QWidget* LaunchScreen::build_header() {
     launch_store = plain_label(QString(), identity);
     launch_store->setObjectName(QStringLiteral("launch_store"));
     launch_store->setFont(theme_font(FONT_FAMILY, 20, QFont::Bold));
-    launch_store->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    launch_store->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
     launch_store->setStyleSheet(QStringLiteral("color: #18202C; background: transparent; border: none;"));
     auto* blessing = plain_label(APP_DESC, identity);
     blessing->setFont(theme_font(FONT_FAMILY, 11));
@@ -205,8 +207,8 @@ QWidget* LaunchScreen::build_bottom_bar() {
     }
     btn_sign_out->setToolTip(QStringLiteral("تسجيل الخروج"));
     btn_settings->setToolTip(QStringLiteral("الإعدادات"));
-    connect(btn_sign_out, &QPushButton::clicked, this, [this] { shell_._lock(); });
-    connect(btn_settings, &QPushButton::clicked, this, &LaunchScreen::open_settings);
+    connect(btn_sign_out, &QPushButton::clicked, this, guard(shell_, [this] { shell_._lock(); }));
+    connect(btn_settings, &QPushButton::clicked, this, guard(shell_, [this] { open_settings(); }));
     row->addStretch(1);
     launch_user_label = plain_label(QString(), bar);
     launch_user_label->setObjectName(QStringLiteral("launch_user_label"));
@@ -268,6 +270,7 @@ QWidget* LaunchScreen::_make_launch_card(const QString& ico, const QString& name
                        " font-weight: bold; } QPushButton:hover { background: white; }")
             .arg(accent));
 
+    CardParts parts{card, tile, glyph, title, description, arrow, nullptr, nullptr, tile_side, featured};
     if (!featured) {
         auto* box = new QVBoxLayout(card);
         box->setContentsMargins(18, 18, 18, 15);
@@ -276,6 +279,7 @@ QWidget* LaunchScreen::_make_launch_card(const QString& ico, const QString& name
         box->addWidget(title);
         box->addWidget(description, 1);
         box->addWidget(arrow, 0, Qt::AlignHCenter);
+        cards_.push_back(parts);
         return card;
     }
     auto* box = new QVBoxLayout(card);
@@ -288,21 +292,77 @@ QWidget* LaunchScreen::_make_launch_card(const QString& ico, const QString& name
     texts->setSpacing(0);
     texts->addStretch(4);
     texts->addWidget(title);
-    texts->addSpacing(52);
+    parts.gap = new QSpacerItem(0, 52, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    texts->addItem(parts.gap);
     texts->addWidget(description);
     texts->addStretch(1);
     row->addLayout(texts, 1);
-    row->addSpacing(tile_side);
+    parts.blank = new QSpacerItem(tile_side, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    row->addItem(parts.blank);
     box->addLayout(row, 1);
     box->addWidget(arrow, 0, Qt::AlignHCenter | Qt::AlignBottom);
+    cards_.push_back(parts);
     return card;
 }
 
+int launch_tile_side(int room, int full_side) {
+    return std::clamp(room, MIN_TILE_SIDE, full_side);
+}
+
+void LaunchScreen::fit_card(const CardParts& parts) {
+    const int height = parts.card->height();
+    int side = parts.full_side;
+    if (!parts.featured) {
+        const int text_width = parts.card->width() - 36;
+        const int others = 18 + 15 + 3 * 7 + parts.title->heightForWidth(text_width) +
+                           parts.description->heightForWidth(text_width) + parts.arrow->height();
+        side = launch_tile_side(height - others, parts.full_side);
+    } else {
+        const int row = height - 28 - 26 - 10 - parts.arrow->height();
+        side = launch_tile_side(row, parts.full_side);
+        // The blank that centres the texts gives way first when the texts need the width.
+        const auto widest_line = [](const QLabel* label) {
+            int widest = 0;
+            for (const QString& line : label->text().split(QLatin1Char('\n'))) {
+                widest = std::max(widest, label->fontMetrics().horizontalAdvance(line));
+            }
+            return widest + 4;
+        };
+        const int natural = std::max(widest_line(parts.title), widest_line(parts.description));
+        const int beside_texts = parts.card->width() - 2 * 58 - side - 2 * 26;
+        const int blank = std::clamp(beside_texts - natural, 0, side);
+        const int text_width = beside_texts - blank;
+        const int texts =
+            parts.title->heightForWidth(text_width) + parts.description->heightForWidth(text_width);
+        parts.gap->changeSize(0, std::clamp(row - texts, 0, 52), QSizePolicy::Minimum, QSizePolicy::Fixed);
+        parts.blank->changeSize(blank, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+        parts.card->layout()->invalidate();
+    }
+    if (parts.tile->width() == side) {
+        return;
+    }
+    parts.tile->setFixedSize(side, side);
+    parts.tile->setStyleSheet(
+        QStringLiteral("QFrame#launch_card_tile { background: rgba(255, 255, 255, 155);"
+                       " border: 1px solid rgba(255, 255, 255, 210); border-radius: %1px; }")
+            .arg(side / 2));
+    const int glyph_side = side * 76 / 100;
+    parts.glyph->setFixedSize(glyph_side, glyph_side);
+    parts.card->layout()->invalidate();
+}
+
 bool LaunchScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize) {
+        for (const CardParts& parts : cards_) {
+            if (parts.card == watched) {
+                fit_card(parts);
+            }
+        }
+    }
     if (event->type() == QEvent::MouseButtonPress) {
         const QVariant target = watched->property(TARGET_PROPERTY);
         if (target.isValid()) {
-            open_card(target.toInt());
+            guarded(shell_, [this, &target] { open_card(target.toInt()); });
             return true;
         }
     }

@@ -1,14 +1,23 @@
 #pragma once
 
 #include <QWidget>
+#include <vector>
 
+class QBoxLayout;
+class QFrame;
 class QLabel;
 class QPushButton;
+class QSpacerItem;
 class QTimer;
 
 namespace nuvra {
 
 class Shell;
+
+// The side of a card's round tile: its full side when the card has room, else what the card's height
+// leaves after its other parts, never below MIN_TILE_SIDE.
+int launch_tile_side(int room, int full_side);
+inline constexpr int MIN_TILE_SIDE = 40;
 
 // The home screen over the whole window: the eight area cards, the shop's identity, a date and time
 // box, the signed-in user, and the sign-out and settings buttons. Laid out left to right.
@@ -38,6 +47,21 @@ protected:
 private:
     enum class CardSize { Featured, Upper, Lower };
 
+    // The parts of a card that give way when the card is short, so that nothing overlaps.
+    struct CardParts {
+        QWidget* card = nullptr;
+        QFrame* tile = nullptr;
+        QWidget* glyph = nullptr;
+        QLabel* title = nullptr;
+        QLabel* description = nullptr;
+        QPushButton* arrow = nullptr;
+        QSpacerItem* gap = nullptr;    // featured: between title and description
+        QSpacerItem* blank = nullptr;  // featured: the tile's counterpart at the right
+        int full_side = 0;
+        bool featured = false;
+    };
+    void fit_card(const CardParts& parts);
+
     QWidget* build_header();
     QWidget* build_body();
     QWidget* build_bottom_bar();
@@ -49,6 +73,7 @@ private:
 
     Shell& shell_;
     QTimer* clock_timer_ = nullptr;
+    std::vector<CardParts> cards_;
 };
 
 }  // namespace nuvra

@@ -98,6 +98,24 @@ private Q_SLOTS:
         dir.reset();
     }
 
+    void the_commands_check_the_settings_right_themselves() {
+        {
+            auto db = dir->open_db();
+            db->exec(QStringLiteral("UPDATE users SET allowed_pages = 'pos' WHERE username = 'sara'"));
+        }
+        std::vector<QString> seen;
+        const auto blocked = [&seen](QWidget* modal) {
+            seen.push_back(QString::fromLatin1(modal->metaObject()->className()));
+            qobject_cast<QDialog*>(modal)->accept();
+        };
+        ModalScript script({blocked, blocked});
+        commands()._manual_backup();
+        commands()._restore_backup();
+        QCOMPARE(script.left(), 0);
+        QCOMPARE(seen, (std::vector<QString>{"nuvra::BlockedPageDialog", "nuvra::BlockedPageDialog"}));
+        QVERIFY(backups().list_backups().isEmpty());
+    }
+
     void backup_now_keeps_the_panel_of_the_start() {
         const QString path = backup_now();
         QVERIFY(QFileInfo(path).isFile());

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -57,7 +58,7 @@ private:
 class FakePage : public QWidget, public PageHook {
 public:
     FakePage(Shell& shell, int slot, QWidget* parent)
-        : QWidget(parent), hook_(shell.registry().pages[slot], this) {}
+        : QWidget(parent), field(new QLineEdit(this)), hook_(shell.registry().pages[slot], this) {}
     void on_shown() override { ++shown; }
     bool has_quick_save() const override { return true; }
     SaveResult quick_save() override {
@@ -65,6 +66,7 @@ public:
         return next_save;
     }
 
+    QLineEdit* field;
     int shown = 0;
     int saves = 0;
     SaveResult next_save = SaveResult::saved(QStringLiteral("تم حفظ الملاحظات"));
@@ -222,6 +224,76 @@ private Q_SLOTS:
         // The point-of-sale card is allowed and goes through the cashier.
         QTest::mousePress(launch_card(launch, LaunchScreen::POS_TARGET), Qt::LeftButton);
         QCOMPARE(cashier->opened, 1);
+    }
+
+    void nothing_under_the_launch_screen_takes_focus_or_keys() {
+        // A cashier allowed the point of sale only, in front of the page an administrator left open.
+        auto window = open("sara");
+        window->stack()->setCurrentIndex(P_NOTES);
+        for (int press = 0; press < 40; ++press) {
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window.get(),
+                            Qt::Key_Tab);
+            QWidget* focus = QApplication::focusWidget();
+            QVERIFY2(focus == nullptr ||
+                         (!window->stack()->isAncestorOf(focus) && !window->top_bar()->isAncestorOf(focus)),
+                     qPrintable(focus->metaObject()->className()));
+        }
+        QTest::keyClicks(QApplication::focusWidget() ? QApplication::focusWidget() : window.get(),
+                         QStringLiteral("abc"));
+        QCOMPARE(notes->field->text(), QString());
+        QTest::mouseClick(notes->field, Qt::LeftButton);
+        QTest::keyClicks(notes->field, QStringLiteral("abc"));
+        QCOMPARE(notes->field->text(), QString());
+        window->hide_launch_screen();
+        QTest::mouseClick(notes->field, Qt::LeftButton);
+        QTest::keyClicks(notes->field, QStringLiteral("abc"));
+        QCOMPARE(notes->field->text(), QStringLiteral("abc"));
+    }
+
+    void nothing_overlaps_on_the_launch_screen_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("the window's minimum") << QSize(1100, 680);
+        QTest::newRow("a small laptop") << QSize(1366, 728);
+        QTest::newRow("a full-HD screen") << QSize(1920, 1080);
+    }
+    void nothing_overlaps_on_the_launch_screen() {
+        QFETCH(QSize, size);
+        auto window = open("admin");
+        window->resize(size);
+        QTRY_COMPARE(window->launch_screen()->size(), window->centralWidget()->size());
+        QApplication::processEvents();
+        int cards = 0;
+        for (QWidget* card : window->launch_screen()->findChildren<QWidget*>()) {
+            if (!card->property("launch_target").isValid()) {
+                continue;
+            }
+            ++cards;
+            const QList<QWidget*> parts = card->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+            for (QWidget* part : parts) {
+                QVERIFY2(card->rect().contains(part->geometry()), qPrintable(part->objectName()));
+                for (QWidget* other : parts) {
+                    if (other != part && part->isVisible() && other->isVisible()) {
+                        const auto* text = qobject_cast<QLabel*>(part);
+                        QVERIFY2(!part->geometry().intersects(other->geometry()),
+                                 qPrintable((text ? text->text() : part->objectName()) +
+                                            QStringLiteral(" overlaps ") + other->objectName()));
+                    }
+                }
+            }
+        }
+        QCOMPARE(cards, 8);
+    }
+
+    void the_blocked_dialog_holds_its_button() {
+        BlockedPageDialog dialog(nullptr);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QCOMPARE(dialog.width(), 340);
+        QVERIFY(dialog.height() >= 190);
+        auto* ok = dialog.findChild<QPushButton*>();
+        QVERIFY(dialog.rect().contains(ok->geometry()));
+        QCOMPARE(ok->height(), 38);
+        QVERIFY(ok->geometry().bottom() < dialog.height() - 20);
     }
 
     void a_user_without_a_row_is_blocked() {
