@@ -252,6 +252,12 @@ qint64 Connection::last_insert_id() const {
     return sqlite3_last_insert_rowid(require_open(handle_));
 }
 
+void Connection::interrupt() const {
+    if (handle_ != nullptr) {
+        sqlite3_interrupt(handle_);
+    }
+}
+
 bool Connection::in_transaction() const {
     return handle_ != nullptr && sqlite3_get_autocommit(handle_) == 0;
 }

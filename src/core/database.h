@@ -83,6 +83,9 @@ public:
     qint64 last_insert_id() const;
 
     bool in_transaction() const;
+    // Stops the statement running on this connection at its next step; the only call that is safe
+    // from another thread.
+    void interrupt() const;
     bool table_exists(const QString& table);
     // Column names of a table in file order; empty when the table does not exist.
     QStringList table_columns(const QString& table);

@@ -9,6 +9,7 @@
 
 #include "core/config.h"
 #include "core/database.h"
+#include "core/settings_keys.h"
 #include "ui/stylesheet.h"
 #include "ui/theme.h"
 #include "ui/widgets.h"
@@ -39,8 +40,8 @@ void write_first_run(DB& db, const FirstRunForm& form) {
     // One unit, so that a failed attempt leaves nothing behind (not even an administrator under a
     // name the retry no longer uses).
     Transaction transaction(db);
-    db.set(QStringLiteral("store_name"), form.store.trimmed());
-    db.set(QStringLiteral("setup_done"), QStringLiteral("true"));
+    db.set(QString::fromUtf8(settings_key::store_name), form.store.trimmed());
+    db.set(QString::fromUtf8(settings_key::setup_done), QStringLiteral("true"));
     db.upsert_user(form.user.trimmed(), form.name.trimmed(), std::nullopt, sha256(form.password.trimmed()),
                    QStringLiteral("admin"));
     db.upsert_fc(QStringLiteral("الإيجار"), 0);

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "core/database.h"
+#include "core/settings_keys.h"
 #include "shell/round_picture.h"
 #include "ui/charts.h"
 #include "ui/theme.h"
@@ -108,8 +109,8 @@ QPushButton* side_button(const QString& text, const char* name, QWidget* parent)
 Brand read_brand(const QString& db_path) {
     try {
         Connection connection(db_path, Connection::Mode::ReadOnly);
-        const QString store = setting(connection, "store_name");
-        const QString logo = setting(connection, "logo_path");
+        const QString store = setting(connection, settings_key::store_name);
+        const QString logo = setting(connection, settings_key::logo_path);
         return {(store.isEmpty() ? APP_NAME : store).trimmed(), logo};
     } catch (const std::exception&) {
         return {APP_NAME, QString()};

@@ -21,6 +21,7 @@
 #include "shell/api/ledger.h"
 #include "shell/api/pos.h"
 #include "shell/blocked_dialog.h"
+#include "shell/integrity_check.h"
 #include "shell/launch_screen.h"
 #include "shell/login_dialog.h"
 #include "shell/shell_rules.h"
@@ -342,6 +343,10 @@ void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (launch_on_first_show_) {
         launch_on_first_show_ = false;
+        if (db_open()) {
+            integrity_check_ = new IntegrityCheck(db_->path(), this);
+            integrity_check_->start();
+        }
         stretch_launch_screen();
         _launch_overlay->show();
         _launch_overlay->raise();

@@ -14,6 +14,7 @@ class QStackedWidget;
 
 namespace nuvra {
 
+class IntegrityCheck;
 class LaunchScreen;
 class NotifBar;
 class TopBar;
@@ -63,6 +64,8 @@ public:
     LaunchScreen* launch_screen() const { return _launch_overlay; }
     TopBar* top_bar() const { return topbar_; }
     NotifBar* notif_bar() const { return notif_bar_; }
+    // The check of the file for damage, started at the first show.
+    IntegrityCheck* integrity_check() const { return integrity_check_; }
 
     // The Ctrl+S action.
     void _quick_save();
@@ -97,6 +100,7 @@ private:
     QStackedWidget* stack_ = nullptr;
     NotifBar* notif_bar_ = nullptr;
     LaunchScreen* _launch_overlay = nullptr;
+    IntegrityCheck* integrity_check_ = nullptr;
     bool launch_on_first_show_ = true;
     bool shut_down_ = false;
 };

@@ -96,10 +96,7 @@ void apply_window_icon() {
 int database_failure(const std::exception& failure) {
     const QString text = QString::fromUtf8(failure.what());
     error_log::error(QStringLiteral("Database open failed: %1").arg(text), failure);
-    QMessageBox box(QMessageBox::Critical, APP_NAME,
-                    QStringLiteral("تعذر فتح قاعدة البيانات:\n%1").arg(text));
-    box.setLayoutDirection(Qt::RightToLeft);
-    box.exec();
+    show_database_error(nullptr, text);
     return 1;
 }
 
@@ -128,6 +125,14 @@ bool DisableToolTips::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     return QObject::eventFilter(watched, event);
+}
+
+void show_database_error(QWidget* parent, const QString& text) {
+    QMessageBox box(QMessageBox::Critical, APP_NAME, QStringLiteral("تعذر فتح قاعدة البيانات:\n%1").arg(text),
+                    QMessageBox::Ok, parent);
+    box.setObjectName(QStringLiteral("database_error_box"));
+    box.setLayoutDirection(Qt::RightToLeft);
+    box.exec();
 }
 
 bool install_language(QCoreApplication& app) {

@@ -3,6 +3,7 @@
 #include <QObject>
 
 class QCoreApplication;
+class QWidget;
 #include <QString>
 
 namespace nuvra {
@@ -25,6 +26,9 @@ int run_program(platform::Platform& platform, const Clock& clock, const Componen
 // The application reads right to left, and Qt's own dialogs and buttons speak Arabic when Qt's Arabic
 // translation is installed. Returns whether the translation was found.
 bool install_language(QCoreApplication& app);
+
+// The database error box: "تعذر فتح قاعدة البيانات:" and the error's text, over `parent`.
+void show_database_error(QWidget* parent, const QString& text);
 
 // True when the database file is missing or holds no user.
 bool needs_first_run(const QString& db_path);

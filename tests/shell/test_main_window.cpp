@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -9,11 +10,13 @@
 #include <QTest>
 
 #include "core/database.h"
+#include "core/errorlog.h"
 #include "fake_platform.h"
 #include "fixtures.h"
 #include "modal.h"
 #include "shell/api/ledger.h"
 #include "shell/blocked_dialog.h"
+#include "shell/integrity_check.h"
 #include "shell/launch_screen.h"
 #include "shell/login_dialog.h"
 #include "shell/main_window.h"
@@ -424,6 +427,50 @@ private Q_SLOTS:
         QTest::keyClick(window.get(), Qt::Key_F5);
         QCOMPARE(ledger->refreshes, before + 2);
         QCOMPARE(toast_text(*window), QString());
+    }
+
+    void a_damaged_file_is_reported_after_the_window_shows() {
+        {
+            DB db(dir->db_path());
+            db.exec(QStringLiteral("CREATE TABLE journal_lines(text TEXT)"));
+            Transaction transaction(db);
+            for (int i = 0; i < 2000; ++i) {
+                db.exec(QStringLiteral("INSERT INTO journal_lines VALUES(?)"),
+                        {QString(200, QLatin1Char('x'))});
+            }
+            transaction.commit();
+        }
+        {
+            // A page in the middle of the file, far from the users, overwritten as a failing disk would.
+            QFile file(dir->db_path());
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.size() > 60 * 4096);
+            file.seek(50 * 4096);
+            file.write(QByteArray(4096, '\x55'));
+        }
+        const QString log_path = dir->file(QStringLiteral("check.log"));
+        error_log::open(log_path);
+        QString box_text;
+        ModalScript script({[&box_text](QWidget* modal) {
+            QCOMPARE(modal->objectName(), QStringLiteral("database_error_box"));
+            box_text = qobject_cast<QMessageBox*>(modal)->text();
+            qobject_cast<QMessageBox*>(modal)->accept();
+        }});
+        auto window = open("admin");
+        QTRY_VERIFY(window->integrity_check()->done());
+        QVERIFY(window->integrity_check()->verdict() != QStringLiteral("ok"));
+        QTRY_COMPARE(script.left(), 0);
+        QVERIFY(box_text.startsWith(QStringLiteral("تعذر فتح قاعدة البيانات:\n")));
+        error_log::close();
+        QFile log(log_path);
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(log.readAll()).contains(QStringLiteral("ERROR Database check failed: ")));
+    }
+
+    void a_sound_file_passes_the_check_quietly() {
+        auto window = open("admin");
+        QTRY_VERIFY(window->integrity_check()->done());
+        QCOMPARE(window->integrity_check()->verdict(), QStringLiteral("ok"));
     }
 
     void a_released_database_is_refused() {
