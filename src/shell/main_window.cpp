@@ -112,7 +112,7 @@ void MainWindow::_build_ui(const ComponentSet& components) {
     column->setSpacing(0);
 
     topbar_ = new TopBar(*this, central);
-    connect(topbar_, &TopBar::home_requested, this, &MainWindow::show_launch_screen);
+    connect(topbar_, &TopBar::home_requested, this, guard(*this, [this] { show_launch_screen(); }));
     column->addWidget(topbar_);
 
     stack_ = new QStackedWidget(central);

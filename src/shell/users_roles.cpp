@@ -334,7 +334,7 @@ UsersRolesDialog::UsersRolesDialog(Shell& shell, QWidget* parent) : QDialog(pare
     auto* buttons = new QHBoxLayout;
     QPushButton* add = dialog_button(QStringLiteral("مستخدم جديد"), "confirm");
     add->setObjectName(QStringLiteral("btn_new_user"));
-    connect(add, &QPushButton::clicked, this, &UsersRolesDialog::_add_user_dialog);
+    connect(add, &QPushButton::clicked, this, guard(shell_, [this] { _add_user_dialog(); }));
     QPushButton* close = dialog_button(QStringLiteral("إغلاق"), "dismiss");
     close->setObjectName(QStringLiteral("btn_close"));
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
@@ -423,9 +423,9 @@ QWidget* UsersRolesDialog::account_card(qint64 id, const QString& username, cons
     rights->setStyleSheet(
         QStringLiteral("QPushButton { color: #2563EB; background: rgba(37,99,235,28); border: none;"
                        " border-radius: 8px; font-size: 11px; font-weight: 700; }"));
-    connect(rights, &QPushButton::clicked, this, [this, id, username, role, display_name] {
-        _edit_user_dialog(id, username, role, display_name);
-    });
+    connect(rights, &QPushButton::clicked, this, guard(shell_, [this, id, username, role, display_name] {
+                _edit_user_dialog(id, username, role, display_name);
+            }));
     row->addWidget(rights, 0, Qt::AlignVCenter);
 
     auto* trash = new QPushButton;
@@ -438,7 +438,8 @@ QWidget* UsersRolesDialog::account_card(qint64 id, const QString& username, cons
     trash->setStyleSheet(
         QStringLiteral("QPushButton { background: rgba(220,38,38,20); border: 1px solid rgba(220,38,38,45);"
                        " border-radius: 8px; }"));
-    connect(trash, &QPushButton::clicked, this, [this, id, username] { _delete_user(id, username); });
+    connect(trash, &QPushButton::clicked, this,
+            guard(shell_, [this, id, username] { _delete_user(id, username); }));
     row->addWidget(trash, 0, Qt::AlignVCenter);
     return card;
 }
