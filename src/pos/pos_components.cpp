@@ -1,9 +1,12 @@
 #include "pos/pos_components.h"
 
+#include "pos/items_page.h"
 #include "shell/registry.h"
 
 namespace nuvra {
 
-void add_pos_components(ComponentSet& /*set*/) {}
+void add_pos_components(ComponentSet& set) {
+    set.pages[P_ITEMS] = _pg_items;
+}
 
 }  // namespace nuvra
