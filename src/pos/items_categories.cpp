@@ -38,11 +38,11 @@ QPushButton* arrow_button(const QString& arrow, bool enabled) {
 
 QString swatch_style(const QString& colour, bool selected) {
     const QString border = selected ? QStringLiteral("3px solid %1").arg(T["text"])
-                                    : QStringLiteral("2px solid %1").arg(rgba_text(colour, 0.5));
+                                    : QStringLiteral("2px solid %1").arg(over_white(colour, 0.5));
     return QStringLiteral(
                "QPushButton { background: %1; border: %2; border-radius: 16px; }"
                "QPushButton:hover { border: 3px solid %3; }")
-        .arg(rgba_text(colour, 0.7), border, T["gold"]);
+        .arg(over_white(colour, 0.7), border, T["gold"]);
 }
 
 }  // namespace
@@ -164,7 +164,10 @@ CategoryEditPopup::CategoryEditPopup(const QString& name, const QString& color, 
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), selected_color_(color) {
     setObjectName(QStringLiteral("category_edit_popup"));
     setFixedWidth(360);
-    setStyleSheet(GSS());
+    // Without a title bar, a border of its own sets it off from the window behind.
+    setStyleSheet(GSS() +
+                  QStringLiteral("QDialog#category_edit_popup { background: %1; border: 1px solid %2; }")
+                      .arg(T["surface"], T["border2"]));
     setLayoutDirection(Qt::RightToLeft);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 16, 20, 16);

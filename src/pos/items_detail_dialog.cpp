@@ -48,6 +48,8 @@ QHBoxLayout* value_row(const QString& caption, const QString& value, const QStri
     row->addWidget(label);
     QLabel* shown = plain_label(value, theme_font(FONT_FAMILY, 13, QFont::Bold), colour);
     shown->setObjectName(QString::fromLatin1(name));
+    // Beside its caption whatever the direction of its text.
+    shown->setAlignment(Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignVCenter);
     row->addWidget(shown, 1);
     return row;
 }

@@ -21,6 +21,14 @@ QString rgba_text(const QString& colour, double opacity) {
         .arg(opacity);
 }
 
+QString over_white(const QString& colour, double opacity) {
+    const QColor tint = QColor::fromString(colour);
+    const auto blend = [opacity](int part) {
+        return static_cast<int>(part * opacity + 255 * (1 - opacity) + 0.5);
+    };
+    return QColor(blend(tint.red()), blend(tint.green()), blend(tint.blue())).name(QColor::HexRgb).toUpper();
+}
+
 QFrame* panel_title(const QString& text, const QString& accent) {
     auto* band = new QFrame;
     band->setObjectName(QStringLiteral("panel_title"));
@@ -59,6 +67,8 @@ QLineEdit* line_field(const QString& placeholder, int height) {
     auto* field = new QLineEdit;
     field->setPlaceholderText(placeholder);
     field->setFixedHeight(height);
+    // The shared vertical padding leaves a fixed-height field too little room for the text.
+    field->setStyleSheet(QStringLiteral("QLineEdit { padding-top: 0; padding-bottom: 0; }"));
     return field;
 }
 

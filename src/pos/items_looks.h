@@ -13,6 +13,9 @@ namespace nuvra {
 
 // A colour as rgba() with the alpha a fraction of full opacity; `colour` is '#RRGGBB'.
 QString rgba_text(const QString& colour, double opacity);
+// The colour at that opacity over white, as an opaque '#RRGGBB' (for borders, which Qt draws badly
+// when they are translucent and rounded).
+QString over_white(const QString& colour, double opacity);
 
 // A card's opening band, 44 high, tinted with the accent: a 5x24 accent bar and the title.
 QFrame* panel_title(const QString& text, const QString& accent);
