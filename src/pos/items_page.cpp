@@ -449,8 +449,8 @@ void ItemsPage::_items_open_dlg(const ItemRecord& data) {
     DB& db = shell_.db();
     const ItemStatistics statistics = item_statistics(db, data.name, data.price, shell_.clock().today());
     const bool admin = is_admin_user(db, shell_.current_user());
-    auto* dialog =
-        new ItemDetailDialog(shell_, data, statistics, admin, choose_picture_file, shell_.window());
+    auto* dialog = new ItemDetailDialog(
+        shell_, data, statistics, admin, [this] { return choose_picture_file(); }, shell_.window());
     _active_dlg = dialog;
     connect(dialog, &QDialog::finished, this, [this, dialog, data] {
         dialog->deleteLater();
