@@ -387,27 +387,25 @@ private Q_SLOTS:
         const int loads = cashier->product_loads;
         QStringList before;
         QStringList after;
+        QPointer<QPushButton> up;
         bool button_lived = false;
-        bool button_went = false;
-        ModalScript script({[&](QWidget* modal) {
+        ModalPilot pilot({[&](QWidget* modal) {
             QCOMPARE(modal->objectName(), QStringLiteral("categories_dialog"));
             before = category_rows(modal);
-            QPointer<QPushButton> up = child<QPushButton>(category_row(modal, "B"), "cat_up");
+            up = child<QPushButton>(category_row(modal, "B"), "cat_up");
             up->click();
             // The list that held the pressed arrow goes once its press has been handled.
             button_lived = !up.isNull();
             after = category_rows(modal);
-            QTRY_VERIFY(up.isNull());
-            button_went = true;
             QVERIFY(child<QLabel>(category_row(modal, "A"), "cat_name")->textFormat() == Qt::PlainText);
             button_with_text(modal, QStringLiteral("إغلاق"))->click();
         }});
         button_with_text(page, QStringLiteral("عرض الأقسام"))->click();
-        QCOMPARE(script.left(), 0);
+        QCOMPARE(pilot.problems(), QString());
+        QTRY_VERIFY(up.isNull());
         QCOMPARE(before, QStringList({"عام|0 مادة|0|1", "A|2 مادة|1|1", "B|1 مادة|1|0"}));
         QCOMPARE(after, QStringList({"عام|0 مادة|0|1", "B|1 مادة|1|1", "A|2 مادة|1|0"}));
         QVERIFY(button_lived);
-        QVERIFY(button_went);
         QCOMPARE(combo_texts(page->items_cat_combo),
                  QStringList({DEFAULT_CATEGORY, DEFAULT_CATEGORY, "B", "A"}));
         QCOMPARE(cashier->product_loads, loads + 1);
@@ -418,7 +416,7 @@ private Q_SLOTS:
         open();
         QString refused;
         bool stayed_open = false;
-        ModalScript script(
+        ModalPilot pilot(
             {[](QWidget* modal) {
                  QTest::mouseClick(child<QLabel>(category_row(modal, "A"), "cat_name"), Qt::LeftButton);
              },
@@ -436,8 +434,8 @@ private Q_SLOTS:
                  button_with_text(popup, QStringLiteral("حفظ"))->click();
              }});
         button_with_text(page, QStringLiteral("عرض الأقسام"))->click();
-        QTRY_COMPARE(script.left(), 0);
         QTRY_COMPARE(toast(), QStringLiteral(" تم تحديث القسم: Aa"));
+        QCOMPARE(pilot.problems(), QString());
         QVERIFY(refused.startsWith(QStringLiteral(" خطأ: UNIQUE constraint failed")));
         QVERIFY(stayed_open);
         auto db = fx->db();
@@ -457,24 +455,35 @@ private Q_SLOTS:
         QCOMPARE(toast(), QStringLiteral(" لا يمكن حذف القسم الافتراضي «عام»"));
         QVERIFY(page->_active_dlg == nullptr);
 
-        ModalScript script(
-            {[](QWidget* popup) { button_with_text(popup, QStringLiteral("حذف القسم"))->click(); }});
-        page->_items_edit_cat_popup(QStringLiteral("A"), CAT_COLORS[1]);
-        QTRY_VERIFY(page->_active_dlg != nullptr && page->_active_dlg->isVisible());
-        QDialog* prompt = page->_active_dlg;
-        QCOMPARE(prompt->windowTitle(), QStringLiteral("تأكيد حذف القسم"));
-        QCOMPARE(prompt->windowModality(), Qt::WindowModal);
-        auto* password = child<QLineEdit>(prompt, "cat_delete_password");
-        password->setText(QStringLiteral("1234 "));
-        QTest::keyClick(password, Qt::Key_Return);
-        QCOMPARE(child<QLabel>(prompt, "cat_delete_error")->text(), QStringLiteral("كلمة المرور غير صحيحة "));
-        QCOMPARE(password->text(), QString());
-        QVERIFY(prompt->isVisible());
-
         const int loads = cashier->product_loads;
-        password->setText(QStringLiteral("1234"));
-        button_with_text(prompt, QStringLiteral("حذف"))->click();
+        QString title;
+        QString error;
+        QString left_in_field;
+        bool stayed_open = false;
+        ModalPilot pilot(
+            {[](QWidget* popup) { button_with_text(popup, QStringLiteral("حذف القسم"))->click(); },
+             [&](QWidget* prompt) {
+                 QCOMPARE(prompt, page->_active_dlg.data());
+                 QCOMPARE(prompt->windowModality(), Qt::WindowModal);
+                 title = prompt->windowTitle();
+                 auto* password = child<QLineEdit>(prompt, "cat_delete_password");
+                 password->setText(QStringLiteral("1234 "));
+                 QTest::keyClick(password, Qt::Key_Return);
+                 error = child<QLabel>(prompt, "cat_delete_error")->text();
+                 left_in_field = password->text();
+                 stayed_open = prompt->isVisible();
+             },
+             [](QWidget* prompt) {
+                 child<QLineEdit>(prompt, "cat_delete_password")->setText(QStringLiteral("1234"));
+                 button_with_text(prompt, QStringLiteral("حذف"))->click();
+             }});
+        page->_items_edit_cat_popup(QStringLiteral("A"), CAT_COLORS[1]);
+        QTRY_COMPARE(pilot.problems(), QString());
         QTRY_VERIFY(page->_active_dlg == nullptr);
+        QCOMPARE(title, QStringLiteral("تأكيد حذف القسم"));
+        QCOMPARE(error, QStringLiteral("كلمة المرور غير صحيحة "));
+        QCOMPARE(left_in_field, QString());
+        QVERIFY(stayed_open);
         QCOMPARE(toast(), QStringLiteral(" حُذف القسم ومواده: A"));
         auto db = fx->db();
         QCOMPARE(category_names(*db), QStringList({DEFAULT_CATEGORY, "B"}));
