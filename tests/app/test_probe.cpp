@@ -49,6 +49,7 @@ private Q_SLOTS:
         QCOMPARE(probe.exitCode(), 0);
         QVERIFY2(output.contains(QStringLiteral("launch_store\tlabel\tمقهى الورد")), qPrintable(output));
         QVERIFY2(output.contains(QStringLiteral("txt_sname\tfield\tمقهى الورد")), qPrintable(output));
+        QVERIFY2(output.contains(QStringLiteral("txt_sname\tfield\tفرن الحي")), qPrintable(output));
         QVERIFY2(!errors.contains(QStringLiteral("combo_arrow_down.svg")), qPrintable(errors));
         QCOMPARE(QImage(dir.file(QStringLiteral("settings.png"))).size(), QSize(1366, 728));
     }

@@ -268,9 +268,9 @@ private:
 
     static void set(QWidget* widget, const QString& text, const QString& line) {
         if (auto* field = qobject_cast<QLineEdit*>(widget)) {
+            // As typed (textEdited runs), but any script, not only what a key press can make.
             field->selectAll();
-            field->del();
-            QTest::keyClicks(field, text);
+            field->insert(text);
         } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
             const int index = combo->findText(text);
             if (index < 0 && !combo->isEditable()) {
