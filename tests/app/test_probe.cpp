@@ -34,6 +34,8 @@ private Q_SLOTS:
                 "dump launch_store\n"
                 "click btn_settings\n"
                 "dump txt_sname\n"
+                "set txt_sname فرن الحي\n"
+                "dump txt_sname\n"
                 "shot " +
                 dir.file(QStringLiteral("settings.png")).toUtf8() + "\n");
         }
