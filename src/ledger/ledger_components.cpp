@@ -1,11 +1,15 @@
 #include "ledger/ledger_components.h"
 
+#include "ledger/entry_page.h"
 #include "ledger/finance_card.h"
+#include "ledger/refresh_hub.h"
 #include "shell/registry.h"
 
 namespace nuvra {
 
 void add_ledger_components(ComponentSet& set) {
+    set.controllers.push_back([](Shell& shell, QObject* parent) { return new RefreshHub(shell, parent); });
+    set.pages[P_ENTRY] = _pg_entry;
     set.settings_cards[SettingsCard::Finance] = _finance_card;
 }
 

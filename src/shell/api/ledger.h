@@ -3,6 +3,7 @@
 // The daily ledger's components, as the window and the other subsystems call them.
 
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 #include "core/records.h"
@@ -17,8 +18,16 @@ public:
     // Re-reads everything in its fixed order; each step shows its own failure. True when every step
     // ran without one.
     virtual bool _refresh_all() = 0;
+    // Refills the period lists, the entry page's hidden date list and the stock page's item list.
+    virtual void _pop_combos() = 0;
+    // The day records of the period in the lists, ascending by date; all of them when a list is empty
+    // or the period is reversed.
+    virtual std::vector<DayRecord> _get_filtered() = 0;
+    // Forwards to the dashboard while it is built.
     virtual void _refresh_dashboard() = 0;
+    // "الكل": the period becomes every record.
     virtual void _reset_filters() = 0;
+    // "هذا الشهر": the period becomes the current month.
     virtual void _filter_this_month() = 0;
 };
 
@@ -39,12 +48,18 @@ class EntryComponent {
 public:
     virtual ~EntryComponent() = default;
     virtual void _refresh_calendar() = 0;
+    // Refills the hidden date list with every day-record date (ascending), keeping its current date
+    // while it is among them, else taking the first.
+    virtual void refill_date_combo(const QStringList& dates) = 0;
 };
 
 class StockComponent {
 public:
     virtual ~StockComponent() = default;
     virtual void _refresh_inv() = 0;
+    // Refills the item list cmb_is with every stock item's name (in name order) without loading an
+    // item: the selected name again while it is there (refill_keep in ledger/logic/period_rules.h).
+    virtual void refill_item_combo(const QStringList& names) = 0;
 };
 
 class NotesComponent {

@@ -1,0 +1,161 @@
+#include "ledger/calendar.h"
+
+#include <QDate>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+#include "core/textforms.h"
+#include "ui/theme.h"
+
+namespace nuvra {
+
+namespace {
+
+struct ClassLook {
+    QString background;
+    QString text;
+    QString border;
+};
+
+ClassLook look_of(DayClass day_class) {
+    switch (day_class) {
+        case DayClass::Future:
+            return {QStringLiteral("rgba(0,0,0,0.03)"), T["text3"], T["border"]};
+        case DayClass::NoRecord:
+            return {T["surface"], T["text3"], T["border"]};
+        case DayClass::NoSales:
+            return {QStringLiteral("rgba(220,38,38,0.08)"), QStringLiteral("#B91C1C"),
+                    QStringLiteral("rgba(220,38,38,0.20)")};
+        case DayClass::BelowBep:
+            return {QStringLiteral("rgba(37,99,235,0.08)"), QStringLiteral("#3B82F6"),
+                    QStringLiteral("rgba(37,99,235,0.22)")};
+        case DayClass::BelowDoubleBep:
+            return {QStringLiteral("rgba(37,99,235,0.16)"), QStringLiteral("#2563EB"),
+                    QStringLiteral("rgba(37,99,235,0.38)")};
+        case DayClass::Excellent:
+            break;
+    }
+    return {QStringLiteral("rgba(37,99,235,0.25)"), QStringLiteral("#1D4ED8"),
+            QStringLiteral("rgba(37,99,235,0.55)")};
+}
+
+QLabel* small_label(const QString& text, const QString& colour, bool bold, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignCenter);
+    label->setFont(theme_font(FONT_FAMILY, 8, bold ? QFont::Bold : QFont::Normal));
+    label->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;").arg(colour));
+    return label;
+}
+
+QString figure_or_dash(double value) {
+    return value > 0 ? fmt(value, 0) : NO_NUMBER;
+}
+
+QWidget* placeholder(QWidget* parent) {
+    auto* empty = new QWidget(parent);
+    empty->setMinimumHeight(90);
+    empty->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    empty->setAttribute(Qt::WA_TranslucentBackground);
+    return empty;
+}
+
+}  // namespace
+
+DayCell::DayCell(const QString& date, const CalendarView& view, std::function<void(const QString&)> select,
+                 QWidget* parent)
+    : QFrame(parent), date_(date), select_(std::move(select)) {
+    const auto known = view.figures.find(date);
+    const std::optional<CalendarFigures> figures =
+        known != view.figures.end() ? std::optional(known->second) : std::nullopt;
+    class_ =
+        nuvra::day_class(date, view.today, figures ? std::optional(figures->sales) : std::nullopt, view.bep);
+    const ClassLook look = look_of(class_);
+
+    setObjectName(QStringLiteral("cal_day_") + date);
+    setAttribute(Qt::WA_Hover);
+    setCursor(Qt::PointingHandCursor);
+    setMinimumHeight(90);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    QString border = QStringLiteral("1px solid ") + look.border;
+    if (date == view.selected) {
+        border = QStringLiteral("2.5px solid ") + T["gold"];
+    } else if (date == view.today) {
+        border = QStringLiteral("2px solid ") + T["gold_dim"];
+    }
+    setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border: %3; border-radius: 10px; }"
+                                 "QFrame#%1:hover { border: 2px solid %4; }")
+                      .arg(objectName(), look.background, border, T["gold"]));
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(5, 5, 5, 5);
+    column->setSpacing(0);
+    auto* number =
+        new QLabel(QString::number(QDate::fromString(date, QStringLiteral("yyyy-MM-dd")).day()), this);
+    number->setObjectName(QStringLiteral("cal_day_number"));
+    number->setFont(theme_font(FONT_FAMILY, 13, QFont::Bold));
+    number->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    number->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;").arg(look.text));
+    column->addWidget(number);
+
+    if (class_ == DayClass::Future) {
+        column->addStretch();
+    } else if (!figures) {
+        column->addStretch();
+        column->addWidget(small_label(QStringLiteral("لا يوجد سجل"), T["text3"], false, this));
+        column->addStretch();
+    } else {
+        column->addWidget(small_label(QStringLiteral("المبيعات"), T["text3"], false, this));
+        column->addWidget(small_label(figure_or_dash(figures->sales), look.text, true, this));
+        column->addWidget(small_label(QStringLiteral("المشتريات"), T["text3"], false, this));
+        column->addWidget(
+            small_label(figure_or_dash(figures->purchases), QStringLiteral("#6B7280"), true, this));
+    }
+}
+
+void DayCell::mousePressEvent(QMouseEvent* event) {
+    event->accept();
+    if (selectable() && select_) {
+        select_(date_);
+    }
+}
+
+void draw_month(QGridLayout* grid, QWidget* owner, const CalendarView& view,
+                const std::function<void(const QString&)>& select) {
+    while (QLayoutItem* item = grid->takeAt(0)) {
+        if (QWidget* old = item->widget()) {
+            old->hide();
+            old->deleteLater();
+        }
+        delete item;
+    }
+    const MonthGrid layout = month_grid(view.year, view.month);
+    int row = 0;
+    int column = 0;
+    for (; column < layout.first_column; ++column) {
+        grid->addWidget(placeholder(owner), row, column);
+    }
+    for (int day = 1; day <= layout.days; ++day) {
+        const QString date = QDate(view.year, view.month, day).toString(QStringLiteral("yyyy-MM-dd"));
+        grid->addWidget(new DayCell(date, view, select, owner), row, column);
+        if (++column == 7) {
+            column = 0;
+            ++row;
+        }
+    }
+    if (column > 0) {
+        for (; column < 7; ++column) {
+            grid->addWidget(placeholder(owner), row, column);
+        }
+    }
+    for (int r = 0; r < grid->rowCount(); ++r) {
+        grid->setRowStretch(r, r < layout.rows ? 1 : 0);
+    }
+    for (int c = 0; c < 7; ++c) {
+        grid->setColumnStretch(c, 1);
+    }
+}
+
+}  // namespace nuvra

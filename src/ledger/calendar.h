@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QFrame>
+#include <QString>
+#include <functional>
+#include <map>
+
+#include "ledger/logic/calendar_rules.h"
+
+class QGridLayout;
+
+namespace nuvra {
+
+// What one redraw of the month calendar shows.
+struct CalendarView {
+    int year = 0;
+    int month = 0;
+    QString today;     // 'YYYY-MM-DD'
+    QString selected;  // empty when no day is selected
+    double bep = 0;    // the current month's break-even, for every month shown
+    std::map<QString, CalendarFigures> figures;
+};
+
+// One day of the calendar (object name cal_day_YYYY-MM-DD): coloured by its class, bordered for the
+// selected day and today, gold under the pointer. A press selects it unless it lies in the future.
+class DayCell : public QFrame {
+    Q_OBJECT
+
+public:
+    DayCell(const QString& date, const CalendarView& view, std::function<void(const QString&)> select,
+            QWidget* parent = nullptr);
+
+    DayClass day_class() const { return class_; }
+    bool selectable() const { return class_ != DayClass::Future; }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    QString date_;
+    DayClass class_;
+    std::function<void(const QString&)> select_;
+};
+
+// Replaces the grid's cells with the month's: placeholders before the 1st and after the last day,
+// every row and column stretched alike. Old cells are deleted once control returns to the event loop.
+void draw_month(QGridLayout* grid, QWidget* owner, const CalendarView& view,
+                const std::function<void(const QString&)>& select);
+
+}  // namespace nuvra
