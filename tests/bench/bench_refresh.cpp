@@ -1,0 +1,179 @@
+// The refresh hub over a shop's five-year history:
+//
+//   bench_refresh [FILE] [--now YYYY-MM-DDTHH:MM:SS]
+//
+// Opens the real window (program_components(), a clock standing at --now) on FILE, or on a five-year
+// history made for the run when no FILE is given (ending on --now's date, 2026-03-16 by default), then
+// prints the median and the worst of 20 runs of the hub and of each of its steps, the entry page's
+// calendar redraw, and the peak memory, beside the bare SQLite reads of the same rows.
+
+#include <sqlite3.h>
+#include <sys/resource.h>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "app/program_components.h"
+#include "core/config.h"
+#include "core/database.h"
+#include "fake_platform.h"
+#include "fixtures.h"
+#include "history.h"
+#include "ledger/refresh_hub.h"
+#include "shell/api/ledger.h"
+#include "shell/main_window.h"
+
+using namespace nuvra;
+
+namespace {
+
+constexpr int RUNS = 20;
+
+struct Figures {
+    double median_ms = 0;
+    double worst_ms = 0;
+};
+
+Figures measure(const std::function<void()>& body) {
+    std::vector<double> times;
+    for (int run = 0; run < RUNS; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        body();
+        times.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return {(times[RUNS / 2 - 1] + times[RUNS / 2]) / 2, times.back()};
+}
+
+void print(const char* name, const Figures& figures, const char* note = "") {
+    std::printf("  %-28s median %9.2f ms   worst %9.2f ms  %s\n", name, figures.median_ms, figures.worst_ms,
+                note);
+}
+
+long peak_kib() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// The bare SQLite read of every row's date, stepped to the end: the anchor of the hub's first step.
+void bare_read(sqlite3* db, const char* sql) {
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        sqlite3_column_text(stmt, 0);
+    }
+    sqlite3_finalize(stmt);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    QString file;
+    QDateTime now(QDate(2026, 3, 16), QTime(12, 0));
+    for (int i = 0; i < args.size(); ++i) {
+        if (args.at(i) == QStringLiteral("--now") && i + 1 < args.size()) {
+            now = QDateTime::fromString(args.at(++i), Qt::ISODate);
+        } else if (!args.at(i).startsWith(QStringLiteral("--"))) {
+            file = args.at(i);
+        }
+    }
+    if (!now.isValid() || (!file.isEmpty() && !QFileInfo(file).isFile())) {
+        std::fprintf(stderr, "usage: bench_refresh [FILE] [--now YYYY-MM-DDTHH:MM:SS]\n");
+        return 2;
+    }
+
+    QTemporaryDir made;
+    if (file.isEmpty()) {
+        file = made.filePath(QStringLiteral("nuvra_admin.db"));
+        history::Options options;
+        options.end = now.date();
+        QElapsedTimer timer;
+        timer.start();
+        const history::Counts counts = history::make_history(file, options);
+        std::printf("history made: %lld days, %lld invoices, %lld sold lines in %.2f s\n", counts.days,
+                    counts.invoices, counts.sale_items, timer.elapsed() / 1000.0);
+    }
+    set_program_dir(QFileInfo(file).absolutePath());
+
+    QString user = history::ADMIN_USER;
+    {
+        DB db(file);
+        const Rows admins =
+            db.query(QStringLiteral("SELECT username FROM users WHERE role = 'admin' ORDER BY id"));
+        if (!admins.empty()) {
+            user = admins.front().text(QStringLiteral("username"));
+        }
+        std::printf("file: %s, %lld day records, now %s\n", qPrintable(file),
+                    db.scalar(QStringLiteral("SELECT COUNT(*) AS n FROM daily_records")).toLongLong(),
+                    qPrintable(now.toString(Qt::ISODate)));
+    }
+
+    testing::FakeClock clock(now);
+    testing::FakePlatform platform;
+    QElapsedTimer build;
+    build.start();
+    auto window =
+        std::make_unique<MainWindow>(std::make_unique<DB>(file), user, platform, clock, program_components());
+    const double build_ms = build.nsecsElapsed() / 1e6;
+    window->resize(1400, 900);
+    window->show();
+    QApplication::processEvents();
+    std::printf("window built (with its first hub run) in %.1f ms; period %s to %s\n", build_ms,
+                qPrintable(window->period().from()), qPrintable(window->period().to()));
+
+    Registry& registry = window->registry();
+    auto* hub = dynamic_cast<RefreshHub*>(registry.refresh);
+    if (hub == nullptr) {
+        std::fprintf(stderr, "bench_refresh: no refresh hub registered\n");
+        return 1;
+    }
+
+    std::printf("anchor (bare SQLite, same file):\n");
+    sqlite3* bare = nullptr;
+    sqlite3_open_v2(file.toUtf8().constData(), &bare, SQLITE_OPEN_READONLY, nullptr);
+    print("every day-record date",
+          measure([bare] { bare_read(bare, "SELECT date FROM daily_records ORDER BY date"); }));
+    print("every day record", measure([bare] {
+              bare_read(
+                  bare,
+                  "SELECT date, year, month, day, sales, purchases, invoices, withdrawals, added_capital, "
+                  "day_profit FROM daily_records ORDER BY date");
+          }));
+    sqlite3_close(bare);
+
+    std::printf("refresh hub (%d runs each):\n", RUNS);
+    print("_refresh_all", measure([hub] { hub->_refresh_all(); }));
+    const bool built[] = {true,
+                          registry.dashboard != nullptr,
+                          registry.employees != nullptr,
+                          registry.stock != nullptr,
+                          registry.advisor != nullptr,
+                          registry.alerts != nullptr};
+    int index = 0;
+    for (const QString& step : RefreshHub::step_names()) {
+        print(qPrintable(step), measure([hub, step] { hub->run_step(step); }),
+              built[index++] ? "" : "(not built yet: skipped)");
+    }
+    print("_get_filtered (period)", measure([hub] { hub->_get_filtered(); }));
+    hub->_reset_filters();
+    print("_get_filtered (all)", measure([hub] { hub->_get_filtered(); }));
+    if (registry.entry != nullptr) {
+        print("_refresh_calendar (entry)", measure([&registry] {
+                  registry.entry->_refresh_calendar();
+                  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+              }));
+    }
+    std::printf("peak memory: %.1f MiB\n", peak_kib() / 1024.0);
+    return 0;
+}
