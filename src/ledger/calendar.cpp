@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/textforms.h"
 #include "ui/theme.h"
@@ -12,6 +13,8 @@
 namespace nuvra {
 
 namespace {
+
+constexpr int CELL_HEIGHT = 90;
 
 struct ClassLook {
     QString background;
@@ -56,7 +59,7 @@ QString figure_or_dash(double value) {
 
 QWidget* placeholder(QWidget* parent) {
     auto* empty = new QWidget(parent);
-    empty->setMinimumHeight(90);
+    empty->setMinimumHeight(CELL_HEIGHT);
     empty->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     empty->setAttribute(Qt::WA_TranslucentBackground);
     return empty;
@@ -77,7 +80,7 @@ DayCell::DayCell(const QString& date, const CalendarView& view, std::function<vo
     setObjectName(QStringLiteral("cal_day_") + date);
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
-    setMinimumHeight(90);
+    setMinimumHeight(CELL_HEIGHT);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     QString border = QStringLiteral("1px solid ") + look.border;
     if (date == view.selected) {
@@ -155,6 +158,31 @@ void draw_month(QGridLayout* grid, QWidget* owner, const CalendarView& view,
     }
     for (int c = 0; c < 7; ++c) {
         grid->setColumnStretch(c, 1);
+    }
+    fit_rows(grid, owner);
+}
+
+void fit_rows(QGridLayout* grid, const QWidget* owner) {
+    int rows = 0;
+    for (int i = 0; i < grid->count(); ++i) {
+        int row = 0;
+        int column = 0;
+        int row_span = 0;
+        int column_span = 0;
+        grid->getItemPosition(i, &row, &column, &row_span, &column_span);
+        rows = std::max(rows, row + 1);
+    }
+    if (rows == 0) {
+        return;
+    }
+    const QMargins margins = grid->contentsMargins();
+    const int room =
+        (owner->height() - margins.top() - margins.bottom() - grid->verticalSpacing() * (rows - 1)) / rows;
+    const int height = owner->isVisible() ? std::clamp(room, 0, CELL_HEIGHT) : CELL_HEIGHT;
+    for (int i = 0; i < grid->count(); ++i) {
+        if (QWidget* cell = grid->itemAt(i)->widget(); cell != nullptr && cell->minimumHeight() != height) {
+            cell->setMinimumHeight(height);
+        }
     }
 }
 

@@ -47,4 +47,8 @@ private:
 void draw_month(QGridLayout* grid, QWidget* owner, const CalendarView& view,
                 const std::function<void(const QString&)>& select);
 
+// The cells' minimum height: 90, or less where the grid widget is too short for its rows, so that a
+// short window squeezes the cells instead of laying one row over the next.
+void fit_rows(QGridLayout* grid, const QWidget* owner);
+
 }  // namespace nuvra

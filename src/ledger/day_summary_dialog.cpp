@@ -2,11 +2,13 @@
 
 #include <QClipboard>
 #include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "shell/shell.h"
 #include "ui/stylesheet.h"
@@ -58,6 +60,15 @@ DaySummaryDialog::DaySummaryDialog(Shell& shell, const QString& date, const QStr
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     row->addWidget(close);
     column->addLayout(row);
+
+    // Large enough to show the whole text without scrolling.
+    const QFontMetrics metrics(box_->font());
+    int widest = 0;
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (const QString& line : lines) {
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    }
+    resize(std::max(460, widest + 64), std::max(420, metrics.lineSpacing() * int(lines.size() + 1) + 120));
 }
 
 void DaySummaryDialog::copy_text() {

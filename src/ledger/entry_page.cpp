@@ -1,6 +1,7 @@
 #include "ledger/entry_page.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -150,6 +151,7 @@ QWidget* EntryPage::build_calendar_card() {
     cal_grid_l = new QGridLayout(cal_grid_w);
     cal_grid_l->setSpacing(4);
     cal_grid_l->setContentsMargins(0, 2, 0, 0);
+    cal_grid_w->installEventFilter(this);
     box->addWidget(cal_grid_w, 1);
 
     auto* legend = new QHBoxLayout;
@@ -250,6 +252,13 @@ void EntryPage::_refresh_calendar() {
     view.figures = month_figures(db, _cal_year, _cal_month);
     draw_month(cal_grid_l, cal_grid_w, view,
                [this](const QString& date) { guarded(shell_, [this, date] { _cal_select_day(date); }); });
+}
+
+bool EntryPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == cal_grid_w && (event->type() == QEvent::Resize || event->type() == QEvent::Show)) {
+        fit_rows(cal_grid_l, cal_grid_w);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void EntryPage::refill_date_combo(const QStringList& dates) {

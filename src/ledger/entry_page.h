@@ -64,6 +64,9 @@ public:
     QLineEdit* txt_vc = nullptr;
     QComboBox* cmb_dates = nullptr;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QWidget* build_header();
     QWidget* build_calendar_card();
