@@ -137,6 +137,36 @@ private Q_SLOTS:
         QCOMPARE(page->findChildren<DayCell*>().size(), 31);
     }
 
+    void a_short_window_squeezes_the_rows_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("full_height");
+        QTest::newRow("the smallest window") << QSize(1100, 680) << false;
+        QTest::newRow("a tall window") << QSize(1300, 1100) << true;
+    }
+    void a_short_window_squeezes_the_rows() {
+        QFETCH(QSize, size);
+        QFETCH(bool, full_height);
+        WindowFixture fixture;
+        MainWindow& window = fixture.open(ledger_components(), QStringLiteral("admin"), size);
+        window.hide_launch_screen();
+        window._nav(P_ENTRY);
+        auto* page = qobject_cast<EntryPage*>(window.stack()->widget(P_ENTRY));
+        page->_cal_next();
+        page->_cal_next();  // May 2026: six rows
+        const auto rows_apart = [page] {
+            for (int day = 1; day + 7 <= 31; ++day) {
+                const QRect upper = cell(page, QDate(2026, 5, day).toString(Qt::ISODate))->geometry();
+                const QRect lower = cell(page, QDate(2026, 5, day + 7).toString(Qt::ISODate))->geometry();
+                if (upper.bottom() >= lower.top() || upper.height() < 20) {
+                    return false;
+                }
+            }
+            return true;
+        };
+        QTRY_VERIFY(rows_apart());
+        QCOMPARE(cell(page, "2026-05-31")->height() >= 90, full_height);
+    }
+
     void cell_clicks() {
         WindowFixture fixture;
         fixture.db()->upsert_day(QStringLiteral("2026-03-10"), 1500.7, 250.25, 12, 100, 0, std::nullopt);
