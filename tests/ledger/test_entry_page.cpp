@@ -330,24 +330,32 @@ private Q_SLOTS:
         QCOMPARE(record(fixture, "2026-03-10")->real(QStringLiteral("invoices")), 40.0);
     }
 
-    void quick_save_outcomes_data() {
+    void save_outcomes_data() {
+        QTest::addColumn<bool>("by_key");  // Ctrl+S, else the button "حفظ اليوم"
         QTest::addColumn<QString>("day");  // empty: none selected
         QTest::addColumn<QString>("sales");
-        QTest::addColumn<bool>("broken");  // the day-record write fails
+        QTest::addColumn<bool>("broken");  // the manual row's write fails
+        QTest::addColumn<bool>("written");
         QTest::addColumn<QString>("toast");
-        QTest::newRow("no day selected") << ""
-                                         << "100" << false << "";
-        QTest::newRow("a field that does not read") << "2026-03-10"
-                                                    << "abc" << false << "";
-        QTest::newRow("saved") << "2026-03-10"
-                               << "100" << false << "تم حفظ قيود اليوم";
-        QTest::newRow("a failed write") << "2026-03-10"
-                                        << "100" << true << "خطأ: disk is full";
+        QTest::newRow("Ctrl+S, no day selected") << true << ""
+                                                 << "100" << false << false << "";
+        QTest::newRow("Ctrl+S, a field that does not read") << true << "2026-03-10"
+                                                            << "abc" << false << false << "";
+        QTest::newRow("Ctrl+S, saved") << true << "2026-03-10"
+                                       << "100" << false << true << "تم حفظ قيود اليوم";
+        QTest::newRow("Ctrl+S, a failed write") << true << "2026-03-10"
+                                                << "100" << true << false << "خطأ: disk is full";
+        QTest::newRow("button, saved") << false << "2026-03-10"
+                                       << "100" << false << true << "";
+        QTest::newRow("button, a failed write") << false << "2026-03-10"
+                                                << "100" << true << false << "خطأ: disk is full";
     }
-    void quick_save_outcomes() {
+    void save_outcomes() {
+        QFETCH(bool, by_key);
         QFETCH(QString, day);
         QFETCH(QString, sales);
         QFETCH(bool, broken);
+        QFETCH(bool, written);
         QFETCH(QString, toast);
         WindowFixture fixture;
         fixture.db()->upsert_day(QStringLiteral("2026-03-01"), 10, 0, 0, 0, 0, 1.0);
@@ -363,12 +371,19 @@ private Q_SLOTS:
                                "BEGIN SELECT RAISE(ABORT, 'disk is full'); END;"));
         }
         fixture.window->notif_bar()->hide();
-        QTest::keyClick(fixture.window.get(), Qt::Key_S, Qt::ControlModifier);
+        if (by_key) {
+            QTest::keyClick(fixture.window.get(), Qt::Key_S, Qt::ControlModifier);
+        } else {
+            click(page, QStringLiteral("حفظ اليوم"));
+        }
         QCOMPARE(toast_text(*fixture.window), toast);
         // The record and its manual row are one unit: a failed write leaves neither.
-        QCOMPARE(record(fixture, "2026-03-10").has_value(), toast == QStringLiteral("تم حفظ قيود اليوم"));
-        QCOMPARE(variable_rows(fixture, "2026-03-10").size(),
-                 toast == QStringLiteral("تم حفظ قيود اليوم") ? 1 : 0);
+        QCOMPARE(record(fixture, "2026-03-10").has_value(), written);
+        QCOMPARE(variable_rows(fixture, "2026-03-10").size(), written ? 1 : 0);
+        // The button redraws the calendar after its save; Ctrl+S leaves that to the next redraw.
+        if (!day.isEmpty()) {
+            QCOMPARE(cell(page, day)->day_class() != DayClass::NoRecord, written && !by_key);
+        }
     }
 
     void the_summary_of_the_selected_day() {
