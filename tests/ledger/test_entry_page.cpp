@@ -48,22 +48,6 @@ DayCell* cell(EntryPage* page, const QString& date) {
     return nullptr;
 }
 
-// Runs `action`; a modal dialog it opens is closed at once. Returns that dialog's title, empty when
-// none opened (a modal dialog blocks `action` until it closes, so nothing is left to wait for).
-QString modal_title_of(const std::function<void()>& action) {
-    auto live = std::make_shared<bool>(true);
-    auto title = std::make_shared<QString>();
-    on_next_modal([live, title](QWidget* modal) {
-        if (*live) {
-            *title = modal->windowTitle();
-            qobject_cast<QDialog*>(modal)->reject();
-        }
-    });
-    action();
-    *live = false;
-    return *title;
-}
-
 void click_day(EntryPage* page, const QString& date) {
     DayCell* day = cell(page, date);
     QVERIFY2(day != nullptr, qPrintable(date));
@@ -224,9 +208,9 @@ private Q_SLOTS:
         type(page->txt_s, QStringLiteral("99999"));
         QString title;
         QString text;
-        ModalScript answers({press(QMessageBox::Ok, &title, &text)});
+        ModalPilot pilot({press(QMessageBox::Ok, &title, &text)});
         click(page, QStringLiteral("حفظ اليوم"));
-        QCOMPARE(answers.left(), 0);
+        QVERIFY2(pilot.problems().isEmpty(), qPrintable(pilot.problems()));
         QCOMPARE(title, QStringLiteral("تنبيه"));
         QCOMPARE(text, QStringLiteral("يمكن تعديل بيانات الشهر الحالي فقط."));
         QCOMPARE(record(fixture, "2026-02-27")->real(QStringLiteral("sales")), 700.0);
@@ -396,7 +380,7 @@ private Q_SLOTS:
         QString title;
         QString shown;
         QString copied_note;
-        ModalScript answers({
+        ModalPilot pilot({
             [&](QWidget* dialog) {
                 title = dialog->windowTitle();
                 shown = dialog->findChild<QPlainTextEdit*>(QStringLiteral("day_summary_text"))->toPlainText();
@@ -411,7 +395,7 @@ private Q_SLOTS:
             },
         });
         click(page, QStringLiteral("ملخص اليوم"));
-        QCOMPARE(answers.left(), 0);
+        QVERIFY2(pilot.problems().isEmpty(), qPrintable(pilot.problems()));
         QCOMPARE(title, QStringLiteral("ملخص 2026-03-10"));
         QCOMPARE(shown, expected);
         QVERIFY(shown.contains(QStringLiteral("🔴 ربح / خسارة اليوم:")));
@@ -435,7 +419,18 @@ private Q_SLOTS:
         }
         EntryPage* page = open_entry(fixture);
         QCOMPARE(page->cmb_dates->currentText(), QStringLiteral("2026-03-01"));
-        QCOMPARE(modal_title_of([page] { click(page, QStringLiteral("ملخص اليوم")); }), title);
+        QString opened;
+        ModalPilot pilot;
+        if (!title.isEmpty()) {
+            pilot.expect([&opened](QWidget* dialog) {
+                opened = dialog->windowTitle();
+                button_with_text(dialog, QStringLiteral("إغلاق"))->click();
+            });
+        }
+        // The dialog is modal: by the time the click returns it has been answered (or refused).
+        click(page, QStringLiteral("ملخص اليوم"));
+        QVERIFY2(pilot.problems().isEmpty(), qPrintable(pilot.problems()));
+        QCOMPARE(opened, title);
     }
 
     void a_selected_day_without_a_record_opens_nothing() {
@@ -443,7 +438,9 @@ private Q_SLOTS:
         fixture.db()->upsert_day(QStringLiteral("2026-03-16"), 20, 0, 0, 0, 0, std::nullopt);
         EntryPage* page = open_entry(fixture);
         click_day(page, "2026-03-11");
-        QCOMPARE(modal_title_of([page] { click(page, QStringLiteral("ملخص اليوم")); }), QString());
+        ModalPilot pilot;
+        click(page, QStringLiteral("ملخص اليوم"));
+        QVERIFY2(pilot.problems().isEmpty(), qPrintable(pilot.problems()));
     }
 };
 
