@@ -5,7 +5,8 @@
 // Opens the real window (program_components(), a clock standing at --now) on FILE, or on a five-year
 // history made for the run when no FILE is given (ending on --now's date, 2026-03-16 by default), then
 // prints the median and the worst of 20 runs of the hub and of each of its steps, the entry page's
-// calendar redraw, and the peak memory, beside the bare SQLite reads of the same rows.
+// calendar redraw, the rewrite of the unarchived day profits, and the peak memory, beside the bare
+// SQLite reads of the same rows.
 
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -26,6 +27,7 @@
 #include "fake_platform.h"
 #include "fixtures.h"
 #include "history.h"
+#include "ledger/logic/day_records.h"
 #include "ledger/refresh_hub.h"
 #include "shell/api/ledger.h"
 #include "shell/main_window.h"
@@ -174,6 +176,17 @@ int main(int argc, char** argv) {
                   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
               }));
     }
+    // What the dashboard runs after the margin factor moved: every unarchived day profit rewritten.
+    // Inside a transaction of the benchmark's own that is rolled back, so the file stays as it was.
+    bool odd = false;
+    int rewritten = 0;
+    print("_recalc_day_profits", measure([&window, &clock, &odd, &rewritten] {
+              DB& db = window->db();
+              Transaction untouched(db);
+              odd = !odd;
+              rewritten = _recalc_day_profits(db, clock.today(), odd ? 0.351 : 0.349);
+          }));
+    std::printf("  (%d day profits rewritten per run)\n", rewritten);
     std::printf("peak memory: %.1f MiB\n", peak_kib() / 1024.0);
     return 0;
 }
