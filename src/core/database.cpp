@@ -159,7 +159,7 @@ private:
 
 // ---- Connection ----
 
-Connection::Connection(const QString& path, Mode mode) : path_(path) {
+Connection::Connection(const QString& path, Mode mode, std::chrono::milliseconds lock_wait) : path_(path) {
     int flags = 0;
     switch (mode) {
         case Mode::ReadWriteCreate:
@@ -181,7 +181,7 @@ Connection::Connection(const QString& path, Mode mode) : path_(path) {
         sqlite3_close(handle);
         throw DbError(message, rc & 0xff);
     }
-    sqlite3_busy_timeout(handle, 5000);
+    sqlite3_busy_timeout(handle, static_cast<int>(lock_wait.count()));
     handle_ = handle;
 }
 
@@ -494,7 +494,8 @@ const QString ARCHIVE_COLUMNS = QStringLiteral(
 
 }  // namespace
 
-DB::DB(const QString& path) : Connection(path) {
+DB::DB(const QString& path, std::chrono::milliseconds lock_wait)
+    : Connection(path, Mode::ReadWriteCreate, lock_wait) {
     run_opening_sequence();
 }
 

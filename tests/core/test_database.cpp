@@ -303,7 +303,7 @@ private Q_SLOTS:
         Connection holder(dir.db_path());
         holder.exec(QStringLiteral("BEGIN EXCLUSIVE"));
         try {
-            DB db(dir.db_path());
+            DB db(dir.db_path(), std::chrono::milliseconds(20));
             QFAIL("a locked file opened without its migrations");
         } catch (const DbError& error) {
             QCOMPARE(error.message(), QStringLiteral("database is locked"));
@@ -312,6 +312,19 @@ private Q_SLOTS:
         holder.close();
         DB db(dir.db_path());
         QVERIFY(db.table_columns("invoices").contains("order_type"));
+    }
+
+    void lock_wait_is_a_connection_option() {
+        TempProgramDir dir;
+        auto db = dir.open_db();
+        QCOMPARE(db->scalar(QStringLiteral("PRAGMA busy_timeout")).toInt(), 5000);
+        QCOMPARE(Connection(dir.db_path()).scalar(QStringLiteral("PRAGMA busy_timeout")).toInt(), 5000);
+        Connection quick(dir.db_path(), Connection::Mode::ReadOnly, std::chrono::milliseconds(20));
+        QCOMPARE(quick.scalar(QStringLiteral("PRAGMA busy_timeout")).toInt(), 20);
+        QCOMPARE(DB(dir.db_path(), std::chrono::milliseconds(0))
+                     .scalar(QStringLiteral("PRAGMA busy_timeout"))
+                     .toInt(),
+                 0);
     }
 
     void settings_text_forms_data() {
