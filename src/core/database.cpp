@@ -514,11 +514,20 @@ void DB::run_opening_sequence() {
     for (const AddedColumn& added : ADDED_COLUMNS) {
         const QString table = QString::fromUtf8(added.table);
         const QStringList columns = table_columns(table);
-        if (columns.isEmpty() || columns.contains(QString::fromUtf8(added.column))) {
+        const QString column = QString::fromUtf8(added.column);
+        if (columns.isEmpty() || columns.contains(column)) {
             continue;
         }
-        exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
-                 .arg(table, QString::fromUtf8(added.column), QString::fromUtf8(added.declaration)));
+        try {
+            exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                     .arg(table, column, QString::fromUtf8(added.declaration)));
+        } catch (const DbError& error) {
+            // Another program opening the same file may have added it since the columns were read.
+            if (!error.message().startsWith(QStringLiteral("duplicate column name")) ||
+                !table_columns(table).contains(column)) {
+                throw;
+            }
+        }
     }
 
     // 3. Returns and 4. order types of older invoices.

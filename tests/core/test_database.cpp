@@ -1,3 +1,4 @@
+#include <sqlite3.h>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
@@ -86,6 +87,27 @@ const QStringList OLD_VERSION = {
     QStringLiteral("INSERT INTO items(name, price) VALUES('قهوة', 1500)"),
     QStringLiteral("INSERT INTO items(name, price) VALUES('كيك', 2500)"),
 };
+
+// A second program opening the same file: it runs its whole opening sequence at the moment this
+// program prepares its first ALTER TABLE, that is after this one has read the table's columns.
+struct RivalOpening {
+    QString path;
+    bool done = false;
+};
+RivalOpening* rival = nullptr;
+
+int open_rival_at_first_alter(void*, int action, const char*, const char*, const char*, const char*) {
+    if (action == SQLITE_ALTER_TABLE && rival != nullptr && !rival->done) {
+        rival->done = true;
+        DB(rival->path).close();
+    }
+    return SQLITE_OK;
+}
+
+int watch_alters(sqlite3* handle, const char**, const sqlite3_api_routines*) {
+    sqlite3_set_authorizer(handle, open_rival_at_first_alter, nullptr);
+    return SQLITE_OK;
+}
 
 }  // namespace
 
@@ -246,6 +268,28 @@ private Q_SLOTS:
         }
         QCOMPARE(identities.size(), 3);
         QCOMPARE(index_names(*db), (QStringList{"idx_items_item_uid", "idx_sale_items_invoice_id"}));
+    }
+
+    void a_column_added_meanwhile_by_another_program_is_kept() {
+        TempProgramDir dir;
+        nuvra::testing::make_database(dir.db_path(), OLD_VERSION);
+        RivalOpening opening{dir.db_path()};
+        rival = &opening;
+        const auto entry = reinterpret_cast<void (*)()>(watch_alters);
+        sqlite3_auto_extension(entry);
+        std::unique_ptr<DB> db;
+        try {
+            db = dir.open_db();
+        } catch (const DbError& error) {
+            QWARN(qPrintable(error.message()));
+        }
+        sqlite3_cancel_auto_extension(entry);
+        rival = nullptr;
+        QVERIFY(opening.done);
+        QVERIFY(db);
+        QCOMPARE(db->table_columns("invoices").mid(8), (QStringList{"items_json", "returned", "order_type"}));
+        QCOMPARE(db->table_columns("items"),
+                 (QStringList{"id", "name", "category", "price", "item_uid", "image_path"}));
     }
 
     void older_invoice_values_are_repaired() {
