@@ -470,10 +470,16 @@ bool is_missing_table(const DbError& error) {
     return error.message().startsWith(QStringLiteral("no such table"));
 }
 
-// Runs a repair that only applies when its table exists.
-void repair(Connection& connection, const QString& sql) {
+// Sets `assignment` on the rows of `table` that match `condition`. Runs no write at all when no row
+// matches, so that opening a file that needs nothing writes nothing and a read-only file still opens.
+// Does nothing when the table does not exist.
+void repair(Connection& connection, const QString& table, const QString& assignment,
+            const QString& condition) {
     try {
-        connection.exec(sql);
+        if (connection.query_one(
+                QStringLiteral("SELECT 1 AS found FROM %1 WHERE %2 LIMIT 1").arg(table, condition))) {
+            connection.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, assignment, condition));
+        }
     } catch (const DbError& error) {
         if (!is_missing_table(error)) {
             throw;
@@ -531,10 +537,12 @@ void DB::run_opening_sequence() {
     }
 
     // 3. Returns and 4. order types of older invoices.
-    repair(*this, QStringLiteral("UPDATE invoices SET returned = 0 "
-                                 "WHERE returned IS NULL OR returned = '' OR returned = 0"));
-    repair(*this, QStringLiteral("UPDATE invoices SET order_type = 'غير محدد' "
-                                 "WHERE order_type IS NULL OR TRIM(order_type) = ''"));
+    // A zero that is already the integer 0 needs nothing.
+    repair(*this, QStringLiteral("invoices"), QStringLiteral("returned = 0"),
+           QStringLiteral(
+               "returned IS NULL OR returned = '' OR (returned = 0 AND typeof(returned) <> 'integer')"));
+    repair(*this, QStringLiteral("invoices"), QStringLiteral("order_type = 'غير محدد'"),
+           QStringLiteral("order_type IS NULL OR TRIM(order_type) = ''"));
 
     // 5. Item identities and the two indexes; the items table appears with the items page.
     if (!table_exists(QStringLiteral("items"))) {

@@ -292,6 +292,37 @@ private Q_SLOTS:
                  (QStringList{"id", "name", "category", "price", "item_uid", "image_path"}));
     }
 
+    // A file that needs no repair is not written: it stays byte for byte as it was, and opens while
+    // another program holds a read lock on it.
+    void opening_a_current_file_writes_nothing() {
+        TempProgramDir dir;
+        nuvra::testing::make_database(dir.db_path(), OLD_VERSION);
+        {
+            auto db = dir.open_db();
+            db->exec(QStringLiteral(
+                "INSERT INTO invoices(inv_date, inv_time, returned, order_type) VALUES "
+                "('2025-01-03', '11:00:00', 0, 'صالة'), ('2025-01-03', '11:05:00', 1, 'سفري')"));
+            db->close();
+        }
+        const auto bytes = [&] {
+            QFile file(dir.db_path());
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        const QByteArray before = bytes();
+        dir.open_db()->close();
+        QVERIFY(bytes() == before);
+
+        Connection reader(dir.db_path(), Connection::Mode::ReadOnly);
+        reader.exec(QStringLiteral("BEGIN"));
+        QCOMPARE(reader.scalar(QStringLiteral("SELECT COUNT(*) FROM invoices")).toInt(), 3);
+        try {
+            DB(dir.db_path(), std::chrono::milliseconds(20)).close();
+        } catch (const DbError& error) {
+            QFAIL(qPrintable(error.message()));
+        }
+        reader.exec(QStringLiteral("COMMIT"));
+    }
+
     void older_invoice_values_are_repaired() {
         TempProgramDir dir;
         auto db = dir.open_db();
