@@ -3,7 +3,10 @@
 #include <sqlite3.h>
 #include <QDate>
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <QUuid>
+#include <cmath>
+#include <initializer_list>
 
 #include "textforms.h"
 
@@ -33,9 +36,22 @@ std::optional<double> Row::optional_real(const QString& column) const {
 
 namespace {
 
+// UTF-8 from SQLite as it is: QString::fromUtf8 would drop a leading U+FEFF as a byte order mark.
+QString text_from_sqlite(const char* text, qsizetype size = -1) {
+    if (text == nullptr) {
+        return {};
+    }
+    QStringDecoder decoder(QStringConverter::Utf8,
+                           QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
+    return decoder(size < 0 ? QByteArrayView(text, qstrlen(text)) : QByteArrayView(text, size));
+}
+
+QString error_text(sqlite3* handle, int rc) {
+    return text_from_sqlite(handle != nullptr ? sqlite3_errmsg(handle) : sqlite3_errstr(rc));
+}
+
 [[noreturn]] void fail(sqlite3* handle, int rc) {
-    const QString message =
-        handle != nullptr ? QString::fromUtf8(sqlite3_errmsg(handle)) : QString::fromUtf8(sqlite3_errstr(rc));
+    const QString message = error_text(handle, rc);
     throw DbError(message, rc & 0xff);
 }
 
@@ -96,7 +112,7 @@ public:
             QStringList names;
             const int count = sqlite3_column_count(stmt_);
             for (int i = 0; i < count; ++i) {
-                names << QString::fromUtf8(sqlite3_column_name(stmt_, i));
+                names << text_from_sqlite(sqlite3_column_name(stmt_, i));
             }
             columns_ = std::make_shared<const QStringList>(std::move(names));
         }
@@ -139,7 +155,7 @@ private:
                 return QVariant(sqlite3_column_double(stmt_, i));
             case SQLITE_TEXT: {
                 const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
-                return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(stmt_, i)));
+                return QVariant(text_from_sqlite(text, sqlite3_column_bytes(stmt_, i)));
             }
             case SQLITE_BLOB: {
                 const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt_, i));
@@ -176,8 +192,7 @@ Connection::Connection(const QString& path, Mode mode, std::chrono::milliseconds
     sqlite3* handle = nullptr;
     const int rc = sqlite3_open_v2(file.constData(), &handle, flags, nullptr);
     if (rc != SQLITE_OK) {
-        const QString message = handle != nullptr ? QString::fromUtf8(sqlite3_errmsg(handle))
-                                                  : QString::fromUtf8(sqlite3_errstr(rc));
+        const QString message = error_text(handle, rc);
         sqlite3_close(handle);
         throw DbError(message, rc & 0xff);
     }
@@ -218,7 +233,7 @@ void Connection::exec_script(const QString& sql) {
     char* error = nullptr;
     const int rc = sqlite3_exec(require_open(handle_), text.constData(), nullptr, nullptr, &error);
     if (rc != SQLITE_OK) {
-        const QString message = QString::fromUtf8(error != nullptr ? error : sqlite3_errstr(rc));
+        const QString message = text_from_sqlite(error != nullptr ? error : sqlite3_errstr(rc));
         sqlite3_free(error);
         throw DbError(message, rc & 0xff);
     }
@@ -487,6 +502,15 @@ void repair(Connection& connection, const QString& table, const QString& assignm
     }
 }
 
+// Figures are stored as numbers: SQLite would keep NaN as NULL and an infinity as it is.
+void require_finite(std::initializer_list<double> figures) {
+    for (const double figure : figures) {
+        if (!std::isfinite(figure)) {
+            throw std::invalid_argument("not a finite number");
+        }
+    }
+}
+
 const QString NOW_SQL = QStringLiteral("datetime('now','localtime')");
 
 const QString DAY_COLUMNS = QStringLiteral(
@@ -653,6 +677,7 @@ Rows DB::get_fc() {
 }
 
 void DB::upsert_fc(const QString& label, double value) {
+    require_finite({value});
     exec(QStringLiteral("INSERT INTO fixed_costs(label, value) VALUES(?, ?) "
                         "ON CONFLICT(label) DO UPDATE SET value = excluded.value"),
          {label, value});
@@ -674,6 +699,7 @@ void DB::upsert_day(const QString& date, double sales, double purchases, double 
     if (!is_iso_date(date)) {
         throw std::invalid_argument(QStringLiteral("Invalid isoformat string: '%1'").arg(date).toStdString());
     }
+    require_finite({sales, purchases, invoices, wd, add, dp.value_or(0.0)});
     const QDate day = QDate::fromString(date, QStringLiteral("yyyy-MM-dd"));
     exec(QStringLiteral(
              "INSERT INTO daily_records(date, year, month, day, sales, purchases, invoices, withdrawals, "
@@ -706,6 +732,7 @@ Rows DB::get_inv() {
 }
 
 void DB::upsert_inv(const QString& name, double price, double qty) {
+    require_finite({price, qty, price * qty});
     exec(QStringLiteral(
              "INSERT INTO inventory(name, unit_price, quantity, total_value, updated_at) "
              "VALUES(?, ?, ?, ?, %1) ON CONFLICT(name) DO UPDATE SET unit_price = excluded.unit_price, "

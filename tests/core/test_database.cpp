@@ -2,6 +2,8 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
+#include <cmath>
+#include <limits>
 
 #include "core/database.h"
 #include "fixtures.h"
@@ -528,6 +530,58 @@ private Q_SLOTS:
         auto db = dir.open_db();
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument, db->upsert_day(date, 1, 0, 0, 0, 0, std::nullopt));
         QVERIFY(db->get_all_days().empty());
+    }
+
+    void non_finite_figures_are_refused_data() {
+        QTest::addColumn<double>("value");
+        QTest::newRow("nan") << std::nan("");
+        QTest::newRow("infinity") << std::numeric_limits<double>::infinity();
+        QTest::newRow("minus infinity") << -std::numeric_limits<double>::infinity();
+    }
+    void non_finite_figures_are_refused() {
+        QFETCH(double, value);
+        TempProgramDir dir;
+        auto db = dir.open_db();
+        db->upsert_day("2026-03-05", 100, 20, 3, 5, 1, 42.5);
+        db->upsert_fc("الإيجار", 500000);
+        db->upsert_inv("سكر", 1500, 4);
+        const QStringList before = dump(*db);
+
+        for (int position = 0; position < 6; ++position) {
+            double figures[6] = {1, 2, 3, 4, 5, 6};
+            figures[position] = value;
+            QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+                                     db->upsert_day("2026-03-05", figures[0], figures[1], figures[2],
+                                                    figures[3], figures[4], figures[5]));
+        }
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, db->upsert_fc("الإيجار", value));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, db->upsert_inv("سكر", value, 4));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, db->upsert_inv("سكر", 1500, value));
+        QCOMPARE(dump(*db), before);
+    }
+
+    void stock_value_that_overflows_is_refused() {
+        TempProgramDir dir;
+        auto db = dir.open_db();
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, db->upsert_inv("سكر", 1e200, 1e200));
+        QVERIFY(db->get_inv().empty());
+    }
+
+    // A leading U+FEFF is a character of the text like any other, also in names of columns.
+    void text_keeps_a_leading_byte_order_mark() {
+        TempProgramDir dir;
+        auto db = dir.open_db();
+        const QString name = QStringLiteral("\uFEFFsara");
+        db->upsert_user(name, QStringLiteral("\uFEFF\uFEFFسارة"), std::nullopt, sha256("1"), "cashier");
+        const Row user = db->get_users().front();
+        QCOMPARE(user.text("username"), name);
+        QCOMPARE(user.text("display_name"), QStringLiteral("\uFEFF\uFEFFسارة"));
+        QVERIFY(db->verify_pwd(user.text("username"), "1"));
+
+        db->set("store_name", QStringLiteral("\uFEFF"));
+        QCOMPARE(db->get("store_name"), std::optional<QString>(QStringLiteral("\uFEFF")));
+        const Row row = *db->query_one(QStringLiteral("SELECT 1 AS \"\uFEFFone\""));
+        QVERIFY(row.has(QStringLiteral("\uFEFFone")));
     }
 
     void stock() {
