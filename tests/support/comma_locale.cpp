@@ -4,7 +4,6 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <clocale>
-#include <locale>
 
 namespace nuvra::testing {
 
@@ -41,7 +40,6 @@ CommaDecimalLocale::CommaDecimalLocale() {
         return;
     }
     switched_ = true;
-    std::locale::global(std::locale(LOCALE_NAME));
     if (QString::fromLatin1(std::localeconv()->decimal_point) != QStringLiteral(",")) {
         failure_ = QStringLiteral("the locale's decimal sign is not a comma");
     }
@@ -49,7 +47,6 @@ CommaDecimalLocale::CommaDecimalLocale() {
 
 CommaDecimalLocale::~CommaDecimalLocale() {
     if (switched_) {
-        std::locale::global(std::locale::classic());
         std::setlocale(LC_ALL, previous_c_locale_.constData());
     }
     if (had_locpath_) {

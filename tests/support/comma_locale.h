@@ -6,9 +6,9 @@
 
 namespace nuvra::testing {
 
-// Switches the whole process (C library and C++ global locale) to de_DE.UTF-8, whose decimal sign is
-// a comma, for as long as the object lives. The locale is built with localedef into a temporary
-// folder found through LOCPATH, so the machine needs no locale installed beforehand.
+// Switches the process's C locale (what printf, strtod and localeconv follow) to de_DE.UTF-8, whose
+// decimal sign is a comma, for as long as the object lives. The locale is built with localedef into a
+// temporary folder found through LOCPATH, so the machine needs no locale installed beforehand.
 class CommaDecimalLocale {
 public:
     CommaDecimalLocale();
