@@ -11,6 +11,7 @@ PACKAGES=(
     libsqlite3-dev libxlsxwriter-dev libcups2-dev libwebp-dev libsodium-dev
     fonts-noto-core fonts-noto-color-emoji fonts-dejavu-core
     xvfb xauth
+    locales
 )
 
 as_root() {

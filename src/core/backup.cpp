@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QUuid>
 #include <cerrno>
 #include <cstdio>
@@ -12,6 +13,7 @@
 
 #include "clock.h"
 #include "database.h"
+#include "files.h"
 
 namespace nuvra {
 
@@ -42,9 +44,21 @@ bool rename_over(const QString& from, const QString& to) {
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
+// ".<stem>.<32 hex digits>.tmp": the name of a file on its way into place.
 QString temporary_name(const QString& dir, const QString& stem) {
     return QDir(dir).filePath(
         QStringLiteral(".%1.%2.tmp").arg(stem, QUuid::createUuid().toString(QUuid::Id128)));
+}
+
+// Removes the files of `dir` named as temporary_name() names them for a stem matching `stem_pattern`.
+void remove_temporaries(const QString& dir, const QString& stem_pattern) {
+    const QRegularExpression name(QStringLiteral("^\\.(%1)\\.[0-9a-f]{32}\\.tmp$").arg(stem_pattern));
+    for (const QFileInfo& entry :
+         QDir(dir).entryInfoList({QStringLiteral(".*.tmp")}, QDir::Files | QDir::Hidden | QDir::System)) {
+        if (name.match(entry.fileName()).hasMatch()) {
+            QFile::remove(entry.absoluteFilePath());
+        }
+    }
 }
 
 }  // namespace
@@ -107,15 +121,18 @@ BackupResult BackupManager::run() {
     if (!QDir().mkpath(backup_dir_)) {
         return {std::nullopt, QStringLiteral("تعذر إنشاء مجلد النسخ الاحتياطية: %1").arg(backup_dir_)};
     }
+    remove_stale_files();
     const QString name = copy_prefix() + clock_.now().toString(STAMP_FORMAT) + QStringLiteral(".db");
     const QString path = QDir(backup_dir_).filePath(name);
     // The copy carries a backup's name only once it is complete.
     const QString partial = temporary_name(backup_dir_, name);
     try {
+        // The copy's own connection syncs it as it commits.
         online_copy(db_path_, partial);
         if (!rename_over(partial, path)) {
             throw std::runtime_error(std::strerror(errno));
         }
+        sync_folder(backup_dir_);
     } catch (const std::exception& failure) {
         QFile::remove(partial);
         return {std::nullopt, QString::fromUtf8(failure.what())};
@@ -148,6 +165,14 @@ void BackupManager::check_copy(const QString& backup_path) {
     }
 }
 
+void BackupManager::remove_stale_files() const {
+    const QFileInfo database(db_path_);
+    remove_temporaries(backup_dir_,
+                       QRegularExpression::escape(copy_prefix()) + QStringLiteral("\\d{8}_\\d{6}\\.db"));
+    remove_temporaries(database.absolutePath(),
+                       QRegularExpression::escape(database.fileName()) + QStringLiteral("(-journal)?"));
+}
+
 void BackupManager::restore(const QString& backup_path) {
     check_copy(backup_path);
     const QFileInfo source(backup_path);
@@ -170,13 +195,31 @@ void BackupManager::restore(const QString& backup_path) {
     if (!staged_file.setPermissions(source.permissions())) {
         give_up(staged_file.errorString());
     }
-    // A journal left by the old file would be played back into the restored one.
+    try {
+        sync_file(staged);
+    } catch (const std::runtime_error& failure) {
+        give_up(QString::fromUtf8(failure.what()));
+    }
+    // A journal left by the old file would be played back into the restored one: it goes aside
+    // first and comes back when the restored file cannot be put in place.
     const QString journal = db_path_ + QStringLiteral("-journal");
-    if (QFileInfo::exists(journal) && !QFile::remove(journal)) {
-        give_up(QStringLiteral("تعذر حذف ملف السجل: %1").arg(journal));
+    QString journal_aside;
+    if (QFileInfo::exists(journal)) {
+        journal_aside = temporary_name(target.absolutePath(), QFileInfo(journal).fileName());
+        if (!rename_over(journal, journal_aside)) {
+            give_up(QStringLiteral("تعذر نقل ملف السجل: %1").arg(journal));
+        }
     }
     if (!rename_over(staged, db_path_)) {
-        give_up(QString::fromUtf8(std::strerror(errno)));
+        const QString reason = QString::fromUtf8(std::strerror(errno));
+        if (!journal_aside.isEmpty() && !rename_over(journal_aside, journal)) {
+            give_up(QStringLiteral("%1; تعذر إرجاع ملف السجل: %2").arg(reason, journal_aside));
+        }
+        give_up(reason);
+    }
+    sync_folder(target.absolutePath());
+    if (!journal_aside.isEmpty()) {
+        QFile::remove(journal_aside);
     }
 }
 

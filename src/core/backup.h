@@ -43,6 +43,10 @@ public:
     // time and permissions. Every connection to the database must be closed first. Throws
     // std::runtime_error with the reason; the database file is as it was after any failure.
     void restore(const QString& backup_path);
+    // Removes what an interrupted backup or restore left: the temporary files of this manager's own
+    // naming in the backups folder and beside the database file. Never throws; run() calls it first,
+    // and the program once at start.
+    void remove_stale_files() const;
 
 private:
     QString copy_prefix() const;

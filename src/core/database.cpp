@@ -3,7 +3,10 @@
 #include <sqlite3.h>
 #include <QDate>
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <QUuid>
+#include <cmath>
+#include <initializer_list>
 
 #include "textforms.h"
 
@@ -33,9 +36,22 @@ std::optional<double> Row::optional_real(const QString& column) const {
 
 namespace {
 
+// UTF-8 from SQLite as it is: QString::fromUtf8 would drop a leading U+FEFF as a byte order mark.
+QString text_from_sqlite(const char* text, qsizetype size = -1) {
+    if (text == nullptr) {
+        return {};
+    }
+    QStringDecoder decoder(QStringConverter::Utf8,
+                           QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
+    return decoder(size < 0 ? QByteArrayView(text, qstrlen(text)) : QByteArrayView(text, size));
+}
+
+QString error_text(sqlite3* handle, int rc) {
+    return text_from_sqlite(handle != nullptr ? sqlite3_errmsg(handle) : sqlite3_errstr(rc));
+}
+
 [[noreturn]] void fail(sqlite3* handle, int rc) {
-    const QString message =
-        handle != nullptr ? QString::fromUtf8(sqlite3_errmsg(handle)) : QString::fromUtf8(sqlite3_errstr(rc));
+    const QString message = error_text(handle, rc);
     throw DbError(message, rc & 0xff);
 }
 
@@ -96,7 +112,7 @@ public:
             QStringList names;
             const int count = sqlite3_column_count(stmt_);
             for (int i = 0; i < count; ++i) {
-                names << QString::fromUtf8(sqlite3_column_name(stmt_, i));
+                names << text_from_sqlite(sqlite3_column_name(stmt_, i));
             }
             columns_ = std::make_shared<const QStringList>(std::move(names));
         }
@@ -139,7 +155,7 @@ private:
                 return QVariant(sqlite3_column_double(stmt_, i));
             case SQLITE_TEXT: {
                 const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
-                return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(stmt_, i)));
+                return QVariant(text_from_sqlite(text, sqlite3_column_bytes(stmt_, i)));
             }
             case SQLITE_BLOB: {
                 const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt_, i));
@@ -159,7 +175,7 @@ private:
 
 // ---- Connection ----
 
-Connection::Connection(const QString& path, Mode mode) : path_(path) {
+Connection::Connection(const QString& path, Mode mode, std::chrono::milliseconds lock_wait) : path_(path) {
     int flags = 0;
     switch (mode) {
         case Mode::ReadWriteCreate:
@@ -176,12 +192,11 @@ Connection::Connection(const QString& path, Mode mode) : path_(path) {
     sqlite3* handle = nullptr;
     const int rc = sqlite3_open_v2(file.constData(), &handle, flags, nullptr);
     if (rc != SQLITE_OK) {
-        const QString message = handle != nullptr ? QString::fromUtf8(sqlite3_errmsg(handle))
-                                                  : QString::fromUtf8(sqlite3_errstr(rc));
+        const QString message = error_text(handle, rc);
         sqlite3_close(handle);
         throw DbError(message, rc & 0xff);
     }
-    sqlite3_busy_timeout(handle, 5000);
+    sqlite3_busy_timeout(handle, static_cast<int>(lock_wait.count()));
     handle_ = handle;
 }
 
@@ -218,7 +233,7 @@ void Connection::exec_script(const QString& sql) {
     char* error = nullptr;
     const int rc = sqlite3_exec(require_open(handle_), text.constData(), nullptr, nullptr, &error);
     if (rc != SQLITE_OK) {
-        const QString message = QString::fromUtf8(error != nullptr ? error : sqlite3_errstr(rc));
+        const QString message = text_from_sqlite(error != nullptr ? error : sqlite3_errstr(rc));
         sqlite3_free(error);
         throw DbError(message, rc & 0xff);
     }
@@ -470,13 +485,28 @@ bool is_missing_table(const DbError& error) {
     return error.message().startsWith(QStringLiteral("no such table"));
 }
 
-// Runs a repair that only applies when its table exists.
-void repair(Connection& connection, const QString& sql) {
+// Sets `assignment` on the rows of `table` that match `condition`. Runs no write at all when no row
+// matches, so that opening a file that needs nothing writes nothing and a read-only file still opens.
+// Does nothing when the table does not exist.
+void repair(Connection& connection, const QString& table, const QString& assignment,
+            const QString& condition) {
     try {
-        connection.exec(sql);
+        if (connection.query_one(
+                QStringLiteral("SELECT 1 AS found FROM %1 WHERE %2 LIMIT 1").arg(table, condition))) {
+            connection.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, assignment, condition));
+        }
     } catch (const DbError& error) {
         if (!is_missing_table(error)) {
             throw;
+        }
+    }
+}
+
+// Figures are stored as numbers: SQLite would keep NaN as NULL and an infinity as it is.
+void require_finite(std::initializer_list<double> figures) {
+    for (const double figure : figures) {
+        if (!std::isfinite(figure)) {
+            throw std::invalid_argument("not a finite number");
         }
     }
 }
@@ -494,7 +524,8 @@ const QString ARCHIVE_COLUMNS = QStringLiteral(
 
 }  // namespace
 
-DB::DB(const QString& path) : Connection(path) {
+DB::DB(const QString& path, std::chrono::milliseconds lock_wait)
+    : Connection(path, Mode::ReadWriteCreate, lock_wait) {
     run_opening_sequence();
 }
 
@@ -513,18 +544,29 @@ void DB::run_opening_sequence() {
     for (const AddedColumn& added : ADDED_COLUMNS) {
         const QString table = QString::fromUtf8(added.table);
         const QStringList columns = table_columns(table);
-        if (columns.isEmpty() || columns.contains(QString::fromUtf8(added.column))) {
+        const QString column = QString::fromUtf8(added.column);
+        if (columns.isEmpty() || columns.contains(column)) {
             continue;
         }
-        exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
-                 .arg(table, QString::fromUtf8(added.column), QString::fromUtf8(added.declaration)));
+        try {
+            exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                     .arg(table, column, QString::fromUtf8(added.declaration)));
+        } catch (const DbError& error) {
+            // Another program opening the same file may have added it since the columns were read.
+            if (!error.message().startsWith(QStringLiteral("duplicate column name")) ||
+                !table_columns(table).contains(column)) {
+                throw;
+            }
+        }
     }
 
     // 3. Returns and 4. order types of older invoices.
-    repair(*this, QStringLiteral("UPDATE invoices SET returned = 0 "
-                                 "WHERE returned IS NULL OR returned = '' OR returned = 0"));
-    repair(*this, QStringLiteral("UPDATE invoices SET order_type = 'غير محدد' "
-                                 "WHERE order_type IS NULL OR TRIM(order_type) = ''"));
+    // A zero that is already the integer 0 needs nothing.
+    repair(*this, QStringLiteral("invoices"), QStringLiteral("returned = 0"),
+           QStringLiteral(
+               "returned IS NULL OR returned = '' OR (returned = 0 AND typeof(returned) <> 'integer')"));
+    repair(*this, QStringLiteral("invoices"), QStringLiteral("order_type = 'غير محدد'"),
+           QStringLiteral("order_type IS NULL OR TRIM(order_type) = ''"));
 
     // 5. Item identities and the two indexes; the items table appears with the items page.
     if (!table_exists(QStringLiteral("items"))) {
@@ -635,6 +677,7 @@ Rows DB::get_fc() {
 }
 
 void DB::upsert_fc(const QString& label, double value) {
+    require_finite({value});
     exec(QStringLiteral("INSERT INTO fixed_costs(label, value) VALUES(?, ?) "
                         "ON CONFLICT(label) DO UPDATE SET value = excluded.value"),
          {label, value});
@@ -656,6 +699,7 @@ void DB::upsert_day(const QString& date, double sales, double purchases, double 
     if (!is_iso_date(date)) {
         throw std::invalid_argument(QStringLiteral("Invalid isoformat string: '%1'").arg(date).toStdString());
     }
+    require_finite({sales, purchases, invoices, wd, add, dp.value_or(0.0)});
     const QDate day = QDate::fromString(date, QStringLiteral("yyyy-MM-dd"));
     exec(QStringLiteral(
              "INSERT INTO daily_records(date, year, month, day, sales, purchases, invoices, withdrawals, "
@@ -688,6 +732,7 @@ Rows DB::get_inv() {
 }
 
 void DB::upsert_inv(const QString& name, double price, double qty) {
+    require_finite({price, qty, price * qty});
     exec(QStringLiteral(
              "INSERT INTO inventory(name, unit_price, quantity, total_value, updated_at) "
              "VALUES(?, ?, ?, ?, %1) ON CONFLICT(name) DO UPDATE SET unit_price = excluded.unit_price, "

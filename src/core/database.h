@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -56,13 +57,15 @@ using Rows = std::vector<Row>;
 // INTEGER, reals as REAL, QString as TEXT, QByteArray as BLOB.
 using Params = QVariantList;
 
-// A plain SQLite connection: prepared statements with bound parameters, a 5-second wait for locks,
-// autocommit unless a Transaction is open.
+// A plain SQLite connection: prepared statements with bound parameters, a wait for locks held by
+// other connections (5 seconds unless told otherwise), autocommit unless a Transaction is open.
 class Connection {
 public:
     enum class Mode { ReadWriteCreate, ReadWrite, ReadOnly };
+    static constexpr std::chrono::milliseconds DEFAULT_LOCK_WAIT{5000};
 
-    explicit Connection(const QString& path, Mode mode = Mode::ReadWriteCreate);
+    explicit Connection(const QString& path, Mode mode = Mode::ReadWriteCreate,
+                        std::chrono::milliseconds lock_wait = DEFAULT_LOCK_WAIT);
     virtual ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
@@ -138,7 +141,7 @@ struct MonthFigures {
 // the operations every page uses. Each operation commits at once, or joins an open Transaction.
 class DB : public Connection {
 public:
-    explicit DB(const QString& path = APP_DB());
+    explicit DB(const QString& path = APP_DB(), std::chrono::milliseconds lock_wait = DEFAULT_LOCK_WAIT);
 
     // Settings. get() without a default tells a missing key (no value) from an empty one ("").
     std::optional<QString> get(const QString& key);

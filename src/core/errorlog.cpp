@@ -32,6 +32,20 @@ QString demangled(const std::type_info& type) {
     return QString::fromUtf8(status == 0 && name ? name.get() : type.name());
 }
 
+// The source file as the program's tree names it ("src/pos/logic/sale.cpp"), or its bare name when
+// it lies outside src/: never the folder it was built in.
+QString source_name(const char* file_name) {
+    const QString path = QString::fromUtf8(file_name).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (path.startsWith(QStringLiteral("src/"))) {
+        return path;
+    }
+    const qsizetype tree = path.lastIndexOf(QStringLiteral("/src/"));
+    if (tree >= 0) {
+        return path.mid(tree + 1);
+    }
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
 }  // namespace
 
 bool open(const QString& path) {
@@ -40,8 +54,9 @@ bool open(const QString& path) {
     if (l.file != nullptr) {
         std::fclose(l.file);
     }
-    // "a" opens with O_APPEND: every write lands at the end, also beside another process.
-    l.file = std::fopen(QFile::encodeName(path).constData(), "a");
+    // "a" opens with O_APPEND: every write lands at the end, also beside another process. "e" closes
+    // it on exec, so that a restarted program does not inherit it.
+    l.file = std::fopen(QFile::encodeName(path).constData(), "ae");
     return l.file != nullptr;
 }
 
@@ -86,9 +101,8 @@ void error(const QString& message, const QString& trace) {
 
 QString trace_of(const std::exception& failure, std::source_location where) {
     return QStringLiteral("%1: %2\n  at %3:%4 in %5")
-        .arg(demangled(typeid(failure)), QString::fromUtf8(failure.what()),
-             QString::fromUtf8(where.file_name()), QString::number(where.line()),
-             QString::fromUtf8(where.function_name()));
+        .arg(demangled(typeid(failure)), QString::fromUtf8(failure.what()), source_name(where.file_name()),
+             QString::number(where.line()), QString::fromUtf8(where.function_name()));
 }
 
 void error(const QString& message, const std::exception& failure, std::source_location where) {

@@ -106,11 +106,12 @@ QString fmt(double value, int decimals) {
         return NO_NUMBER;
     }
     decimals = std::max(decimals, 0);
-    // glibc prints the exact binary value and rounds it in the current (to-nearest-even) mode.
-    const int size = std::snprintf(nullptr, 0, "%.*f", decimals, value);
-    std::vector<char> buffer(static_cast<size_t>(size) + 1);
-    std::snprintf(buffer.data(), buffer.size(), "%.*f", decimals, value);
-    return group_thousands(std::string(buffer.data(), static_cast<size_t>(size)));
+    // to_chars rounds the exact binary value to the nearest, ties to even, and knows no locale.
+    // A double has at most 309 integer digits.
+    std::vector<char> buffer(static_cast<size_t>(decimals) + 320);
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                      std::chars_format::fixed, decimals);
+    return group_thousands(std::string(buffer.data(), result.ptr));
 }
 
 QString fmt(std::optional<double> value, int decimals) {

@@ -1,14 +1,21 @@
 #include <cups/cups.h>
 #include <sodium.h>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSoundEffect>
 #include <QStandardPaths>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <stdexcept>
 
+#include "core/errorlog.h"
+#include "core/files.h"
 #include "platform.h"
 
 namespace nuvra::platform {
@@ -139,30 +146,50 @@ public:
 private:
     inline static const QString PREFIX = QStringLiteral("nvsb1:");
 
+    // Moves an unreadable key file out of the way under a name of its own, so that what it held is
+    // not lost, and logs where it went.
+    static void keep_aside(const QString& path) {
+        const QString stem = path + QStringLiteral(".unreadable-") +
+                             QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+        QString aside = stem;
+        for (int n = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n) {
+            aside = stem + QStringLiteral("-%1").arg(n);
+        }
+        if (std::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) != 0) {
+            throw std::runtime_error(QStringLiteral("cannot move the unreadable key file %1 aside: %2")
+                                         .arg(path, QString::fromLocal8Bit(std::strerror(errno)))
+                                         .toStdString());
+        }
+        error_log::error(
+            QStringLiteral("Advisor key file %1 could not be read; kept as %2, a new key was made")
+                .arg(path, QFileInfo(aside).fileName()));
+    }
+
     static QByteArray user_key(bool create) {
         if (sodium_init() < 0) {
             throw std::runtime_error("libsodium is not available");
         }
         const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
         const QString path = QDir(dir).filePath(QStringLiteral("secret.key"));
-        QFile file(path);
+        const bool present = QFileInfo::exists(path) || QFileInfo(path).isSymLink();
         QByteArray secret;
-        if (file.open(QIODevice::ReadOnly)) {
-            secret = file.readAll();
+        QFile file(path);
+        if (present && file.open(QIODevice::ReadOnly)) {
+            secret = file.read(crypto_secretbox_KEYBYTES + 1);
         }
         if (secret.size() != crypto_secretbox_KEYBYTES) {
             if (!create) {
                 throw std::runtime_error("no key");
             }
+            if (present) {
+                keep_aside(path);
+            }
             secret.resize(crypto_secretbox_KEYBYTES);
             randombytes_buf(secret.data(), crypto_secretbox_KEYBYTES);
-            QDir().mkpath(dir);
-            QFile out(path);
-            if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-                !out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
-                out.write(secret) != secret.size()) {
-                throw std::runtime_error(out.errorString().toStdString());
+            if (!QDir().mkpath(dir)) {
+                throw std::runtime_error(QStringLiteral("cannot create %1").arg(dir).toStdString());
             }
+            write_whole_file(path, secret, 0600);
         }
         QFile machine(QStringLiteral("/etc/machine-id"));
         const QByteArray machine_id =

@@ -326,7 +326,10 @@ void RoundClipFrame::resizeEvent(QResizeEvent* event) {
     QPainterPath outline;
     outline.addRoundedRect(QRectF(rect()), radius_, radius_);
     if (bottom_only_) {
-        outline.addRect(QRectF(0, 0, width(), std::min(radius_, height())));
+        // United, not added: an added shape would cut the overlapping strip out (odd-even fill).
+        QPainterPath top;
+        top.addRect(QRectF(0, 0, width(), std::min(radius_, height())));
+        outline = outline.united(top);
     }
     setMask(QRegion(outline.simplified().toFillPolygon().toPolygon()));
 }
@@ -365,7 +368,8 @@ QWidget* _fr(const QString& label, QWidget* widget) {
 }
 
 QTableWidgetItem* _ti(const QVariant& txt, const QString& c) {
-    auto* item = new QTableWidgetItem(txt.isValid() ? txt.toString() : NO_NUMBER);
+    const bool number = (holds_integer(txt) && txt.typeId() != QMetaType::Bool) || holds_real(txt);
+    auto* item = new QTableWidgetItem(number ? fmt(txt) : txt.isValid() ? txt.toString() : NO_NUMBER);
     item->setTextAlignment(Qt::AlignCenter);
     item->setFlags(item->flags() & ~Qt::ItemIsEditable);
     item->setForeground(QColor::fromString(c));

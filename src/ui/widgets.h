@@ -121,7 +121,8 @@ QLabel* _l(const QString& txt, const QString& c = QString());
 QLabel* _sl(const QString& txt);
 // A form row: the label 210 wide, then `widget` taking the rest of the width.
 QWidget* _fr(const QString& label, QWidget* widget);
-// A centred, non-editable table cell of the text of `txt` in colour `c`; "—" when `txt` holds no value.
+// A centred, non-editable table cell of the text of `txt` in colour `c`: a number through fmt (no
+// decimals), a text as it is, "—" when `txt` holds no value.
 QTableWidgetItem* _ti(const QVariant& txt, const QString& c);
 
 }  // namespace nuvra

@@ -2,13 +2,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
+#include <cerrno>
 
 #include "core/backup.h"
 #include "core/database.h"
+#include "file_calls.h"
 #include "fixtures.h"
 
 using namespace nuvra;
 using nuvra::testing::FakeClock;
+using nuvra::testing::FileCall;
+using nuvra::testing::FileCallLog;
 using nuvra::testing::TempProgramDir;
 
 namespace {
@@ -22,6 +26,26 @@ void write_file(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(bytes);
+}
+
+QStringList hidden_temporaries(const QString& folder) {
+    return QDir(folder).entryList(QStringList{".*tmp"}, QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+// Where `calls` renames `from` to `to`, and then syncs the folder of `to`: the index of each, -1 when
+// missing.
+std::pair<qsizetype, qsizetype> rename_then_folder_sync(const QList<FileCall>& calls, const QString& to) {
+    qsizetype renamed = -1;
+    qsizetype synced = -1;
+    for (qsizetype i = 0; i < calls.size(); ++i) {
+        if (calls[i].kind == FileCall::Kind::Rename && calls[i].target == to) {
+            renamed = i;
+        } else if (renamed >= 0 && calls[i].kind == FileCall::Kind::Sync && calls[i].directory &&
+                   calls[i].path == QFileInfo(to).absolutePath()) {
+            synced = i;
+        }
+    }
+    return {renamed, synced};
 }
 
 QStringList names(const QStringList& paths) {
@@ -149,6 +173,87 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(dir.db_path() + "-journal"));
         QCOMPARE(DB(dir.db_path()).get("store_name"), std::optional<QString>(QStringLiteral("قبل")));
         QCOMPARE(QDir(dir.path()).entryList(QStringList{".*tmp"}, QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    void restore_whose_last_step_fails_changes_nothing() {
+        TempProgramDir dir;
+        auto db = dir.open_db();
+        db->set("store_name", QStringLiteral("قبل"));
+        FakeClock clock;
+        BackupManager backups(dir.db_path(), clock);
+        const QString copy = *backups.run().path;
+        db->set("store_name", QStringLiteral("بعد"));
+        db->close();
+        const QString journal = dir.db_path() + "-journal";
+        write_file(journal, "journal of the live file");
+        const QByteArray live = contents(dir.db_path());
+
+        FileCallLog calls;
+        calls.fail_renames_to(dir.db_path(), EIO);
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, backups.restore(copy));
+        QCOMPARE(contents(dir.db_path()), live);
+        QCOMPARE(contents(journal), QByteArray("journal of the live file"));
+        QCOMPARE(hidden_temporaries(dir.path()), QStringList());
+    }
+
+    void copies_and_restores_are_durable_once_in_place() {
+        TempProgramDir dir;
+        dir.open_db()->close();
+        FakeClock clock;
+        BackupManager backups(dir.db_path(), clock);
+        FileCallLog calls;
+        const QString copy = *backups.run().path;
+        const auto [copied, copy_synced] = rename_then_folder_sync(calls.calls(), copy);
+        QVERIFY(copied >= 0);
+        QVERIFY2(copy_synced > copied, "the backups folder is not synced after the copy is renamed");
+
+        backups.restore(copy);
+        const QList<FileCall> restore_calls = calls.calls_in(dir.path()).mid(copy_synced + 1);
+        const auto [restored, restore_synced] = rename_then_folder_sync(restore_calls, dir.db_path());
+        QVERIFY(restored >= 0);
+        QVERIFY2(restore_synced > restored, "the program folder is not synced after the restore's rename");
+        const QString staged = restore_calls[restored].path;
+        QVERIFY2(std::any_of(restore_calls.begin(), restore_calls.begin() + restored,
+                             [&](const FileCall& call) {
+                                 return call.kind == FileCall::Kind::Sync && call.path == staged;
+                             }),
+                 "the restored copy is not synced before its rename");
+    }
+
+    // An interrupted backup or restore leaves a temporary file of its own; the next backup, and the
+    // program at start, remove those and nothing else.
+    void stale_temporary_files_are_removed() {
+        TempProgramDir dir;
+        dir.open_db()->close();
+        FakeClock clock;
+        BackupManager backups(dir.db_path(), clock);
+        QDir().mkpath(backups.backup_dir());
+        const QString hex = QStringLiteral("0123456789abcdef0123456789abcdef");
+        const QStringList stale_copies = {".nuvra_admin_backup_20260301_120000.db." + hex + ".tmp"};
+        const QStringList stale_beside = {".nuvra_admin.db." + hex + ".tmp",
+                                          ".nuvra_admin.db-journal." + hex + ".tmp"};
+        const QStringList foreign_copies = {".notes." + hex + ".tmp", ".nuvra_admin_backup_x.db.tmp"};
+        const QStringList foreign_beside = {".other.db." + hex + ".tmp", ".nuvra_admin.db.tmp"};
+        for (const QString& name : stale_copies + foreign_copies) {
+            write_file(QDir(backups.backup_dir()).filePath(name), "partial");
+        }
+        for (const QString& name : stale_beside + foreign_beside) {
+            write_file(dir.file(name), "partial");
+        }
+        auto sorted = [](QStringList list) {
+            list.sort();
+            return list;
+        };
+
+        backups.remove_stale_files();
+        QCOMPARE(hidden_temporaries(backups.backup_dir()), sorted(foreign_copies));
+        QCOMPARE(hidden_temporaries(dir.path()), sorted(foreign_beside));
+        QCOMPARE(QFileInfo(dir.db_path()).size() > 0, true);
+
+        write_file(QDir(backups.backup_dir()).filePath(stale_copies[0]), "partial");
+        QVERIFY(backups.run().path.has_value());
+        QCOMPARE(hidden_temporaries(backups.backup_dir()), sorted(foreign_copies));
+        QCOMPARE(backups.list_backups().size(), 1);
     }
 
     void restore_refuses_what_is_not_a_copy_data() {

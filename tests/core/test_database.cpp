@@ -1,6 +1,9 @@
+#include <sqlite3.h>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
+#include <cmath>
+#include <limits>
 
 #include "core/database.h"
 #include "fixtures.h"
@@ -86,6 +89,27 @@ const QStringList OLD_VERSION = {
     QStringLiteral("INSERT INTO items(name, price) VALUES('قهوة', 1500)"),
     QStringLiteral("INSERT INTO items(name, price) VALUES('كيك', 2500)"),
 };
+
+// A second program opening the same file: it runs its whole opening sequence at the moment this
+// program prepares its first ALTER TABLE, that is after this one has read the table's columns.
+struct RivalOpening {
+    QString path;
+    bool done = false;
+};
+RivalOpening* rival = nullptr;
+
+int open_rival_at_first_alter(void*, int action, const char*, const char*, const char*, const char*) {
+    if (action == SQLITE_ALTER_TABLE && rival != nullptr && !rival->done) {
+        rival->done = true;
+        DB(rival->path).close();
+    }
+    return SQLITE_OK;
+}
+
+int watch_alters(sqlite3* handle, const char**, const sqlite3_api_routines*) {
+    sqlite3_set_authorizer(handle, open_rival_at_first_alter, nullptr);
+    return SQLITE_OK;
+}
 
 }  // namespace
 
@@ -248,6 +272,59 @@ private Q_SLOTS:
         QCOMPARE(index_names(*db), (QStringList{"idx_items_item_uid", "idx_sale_items_invoice_id"}));
     }
 
+    void a_column_added_meanwhile_by_another_program_is_kept() {
+        TempProgramDir dir;
+        nuvra::testing::make_database(dir.db_path(), OLD_VERSION);
+        RivalOpening opening{dir.db_path()};
+        rival = &opening;
+        const auto entry = reinterpret_cast<void (*)()>(watch_alters);
+        sqlite3_auto_extension(entry);
+        std::unique_ptr<DB> db;
+        try {
+            db = dir.open_db();
+        } catch (const DbError& error) {
+            QWARN(qPrintable(error.message()));
+        }
+        sqlite3_cancel_auto_extension(entry);
+        rival = nullptr;
+        QVERIFY(opening.done);
+        QVERIFY(db);
+        QCOMPARE(db->table_columns("invoices").mid(8), (QStringList{"items_json", "returned", "order_type"}));
+        QCOMPARE(db->table_columns("items"),
+                 (QStringList{"id", "name", "category", "price", "item_uid", "image_path"}));
+    }
+
+    // A file that needs no repair is not written: it stays byte for byte as it was, and opens while
+    // another program holds a read lock on it.
+    void opening_a_current_file_writes_nothing() {
+        TempProgramDir dir;
+        nuvra::testing::make_database(dir.db_path(), OLD_VERSION);
+        {
+            auto db = dir.open_db();
+            db->exec(QStringLiteral(
+                "INSERT INTO invoices(inv_date, inv_time, returned, order_type) VALUES "
+                "('2025-01-03', '11:00:00', 0, 'صالة'), ('2025-01-03', '11:05:00', 1, 'سفري')"));
+            db->close();
+        }
+        const auto bytes = [&] {
+            QFile file(dir.db_path());
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        const QByteArray before = bytes();
+        dir.open_db()->close();
+        QVERIFY(bytes() == before);
+
+        Connection reader(dir.db_path(), Connection::Mode::ReadOnly);
+        reader.exec(QStringLiteral("BEGIN"));
+        QCOMPARE(reader.scalar(QStringLiteral("SELECT COUNT(*) FROM invoices")).toInt(), 3);
+        try {
+            DB(dir.db_path(), std::chrono::milliseconds(20)).close();
+        } catch (const DbError& error) {
+            QFAIL(qPrintable(error.message()));
+        }
+        reader.exec(QStringLiteral("COMMIT"));
+    }
+
     void older_invoice_values_are_repaired() {
         TempProgramDir dir;
         auto db = dir.open_db();
@@ -303,7 +380,7 @@ private Q_SLOTS:
         Connection holder(dir.db_path());
         holder.exec(QStringLiteral("BEGIN EXCLUSIVE"));
         try {
-            DB db(dir.db_path());
+            DB db(dir.db_path(), std::chrono::milliseconds(20));
             QFAIL("a locked file opened without its migrations");
         } catch (const DbError& error) {
             QCOMPARE(error.message(), QStringLiteral("database is locked"));
@@ -312,6 +389,19 @@ private Q_SLOTS:
         holder.close();
         DB db(dir.db_path());
         QVERIFY(db.table_columns("invoices").contains("order_type"));
+    }
+
+    void lock_wait_is_a_connection_option() {
+        TempProgramDir dir;
+        auto db = dir.open_db();
+        QCOMPARE(db->scalar(QStringLiteral("PRAGMA busy_timeout")).toInt(), 5000);
+        QCOMPARE(Connection(dir.db_path()).scalar(QStringLiteral("PRAGMA busy_timeout")).toInt(), 5000);
+        Connection quick(dir.db_path(), Connection::Mode::ReadOnly, std::chrono::milliseconds(20));
+        QCOMPARE(quick.scalar(QStringLiteral("PRAGMA busy_timeout")).toInt(), 20);
+        QCOMPARE(DB(dir.db_path(), std::chrono::milliseconds(0))
+                     .scalar(QStringLiteral("PRAGMA busy_timeout"))
+                     .toInt(),
+                 0);
     }
 
     void settings_text_forms_data() {
@@ -440,6 +530,58 @@ private Q_SLOTS:
         auto db = dir.open_db();
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument, db->upsert_day(date, 1, 0, 0, 0, 0, std::nullopt));
         QVERIFY(db->get_all_days().empty());
+    }
+
+    void non_finite_figures_are_refused_data() {
+        QTest::addColumn<double>("value");
+        QTest::newRow("nan") << std::nan("");
+        QTest::newRow("infinity") << std::numeric_limits<double>::infinity();
+        QTest::newRow("minus infinity") << -std::numeric_limits<double>::infinity();
+    }
+    void non_finite_figures_are_refused() {
+        QFETCH(double, value);
+        TempProgramDir dir;
+        auto db = dir.open_db();
+        db->upsert_day("2026-03-05", 100, 20, 3, 5, 1, 42.5);
+        db->upsert_fc("الإيجار", 500000);
+        db->upsert_inv("سكر", 1500, 4);
+        const QStringList before = dump(*db);
+
+        for (int position = 0; position < 6; ++position) {
+            double figures[6] = {1, 2, 3, 4, 5, 6};
+            figures[position] = value;
+            QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+                                     db->upsert_day("2026-03-05", figures[0], figures[1], figures[2],
+                                                    figures[3], figures[4], figures[5]));
+        }
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, db->upsert_fc("الإيجار", value));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, db->upsert_inv("سكر", value, 4));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, db->upsert_inv("سكر", 1500, value));
+        QCOMPARE(dump(*db), before);
+    }
+
+    void stock_value_that_overflows_is_refused() {
+        TempProgramDir dir;
+        auto db = dir.open_db();
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, db->upsert_inv("سكر", 1e200, 1e200));
+        QVERIFY(db->get_inv().empty());
+    }
+
+    // A leading U+FEFF is a character of the text like any other, also in names of columns.
+    void text_keeps_a_leading_byte_order_mark() {
+        TempProgramDir dir;
+        auto db = dir.open_db();
+        const QString name = QStringLiteral("\uFEFFsara");
+        db->upsert_user(name, QStringLiteral("\uFEFF\uFEFFسارة"), std::nullopt, sha256("1"), "cashier");
+        const Row user = db->get_users().front();
+        QCOMPARE(user.text("username"), name);
+        QCOMPARE(user.text("display_name"), QStringLiteral("\uFEFF\uFEFFسارة"));
+        QVERIFY(db->verify_pwd(user.text("username"), "1"));
+
+        db->set("store_name", QStringLiteral("\uFEFF"));
+        QCOMPARE(db->get("store_name"), std::optional<QString>(QStringLiteral("\uFEFF")));
+        const Row row = *db->query_one(QStringLiteral("SELECT 1 AS \"\uFEFFone\""));
+        QVERIFY(row.has(QStringLiteral("\uFEFFone")));
     }
 
     void stock() {

@@ -1,4 +1,7 @@
+#include <fcntl.h>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -12,6 +15,10 @@
 using namespace nuvra;
 
 namespace {
+// Traces taken as if in files of a build machine's tree (at the end of this file).
+QString trace_in_program_source(const std::exception& failure);
+QString trace_in_other_source(const std::exception& failure);
+
 QStringList lines_of(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -84,6 +91,34 @@ private Q_SLOTS:
         }
     }
 
+    void traces_name_the_source_file_without_the_build_folder() {
+        const std::runtime_error failure("disk I/O error");
+        const QString program = trace_in_program_source(failure);
+        QVERIFY2(program.contains(QStringLiteral("\n  at src/pos/logic/sale.cpp:41 in ")),
+                 qPrintable(program));
+        const QString other = trace_in_other_source(failure);
+        QVERIFY2(other.contains(QStringLiteral("\n  at test_sale.cpp:7 in ")), qPrintable(other));
+        QVERIFY(!program.contains(QStringLiteral("builder")) && !other.contains(QStringLiteral("builder")));
+    }
+
+    // A restarted program must not inherit the log's descriptor.
+    void the_log_is_closed_on_exec() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("nuvra_error.log");
+        QVERIFY(error_log::open(path));
+        int found = 0;
+        for (const QFileInfo& entry :
+             QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::AllEntries | QDir::System)) {
+            if (entry.symLinkTarget() == path) {
+                ++found;
+                const int flags = fcntl(entry.fileName().toInt(), F_GETFD);
+                QVERIFY(flags >= 0);
+                QVERIFY2((flags & FD_CLOEXEC) != 0, "the error log is inherited by started programs");
+            }
+        }
+        QCOMPARE(found, 1);
+    }
+
     void an_unopenable_file_is_not_fatal() {
         QVERIFY(!error_log::open(QStringLiteral("/nonexistent-folder/nuvra_error.log")));
         QVERIFY(!error_log::is_open());
@@ -93,3 +128,15 @@ private Q_SLOTS:
 
 QTEST_GUILESS_MAIN(TestErrorLog)
 #include "test_errorlog.moc"
+
+// Nothing but these two may follow: they rename the source file.
+namespace {
+QString trace_in_program_source(const std::exception& failure) {
+#line 41 "/home/builder/work/nuvra/src/pos/logic/sale.cpp"
+    return error_log::trace_of(failure);
+}
+QString trace_in_other_source(const std::exception& failure) {
+#line 7 "/home/builder/work/nuvra/tests/pos/test_sale.cpp"
+    return error_log::trace_of(failure);
+}
+}  // namespace

@@ -2,9 +2,11 @@
 #include <cmath>
 #include <limits>
 
+#include "comma_locale.h"
 #include "core/config.h"
 #include "core/json.h"
 #include "core/textforms.h"
+#include "fixtures.h"
 
 using namespace nuvra;
 
@@ -76,6 +78,32 @@ private Q_SLOTS:
         QCOMPARE(fmt(QVariant(qint64(5000000))), QStringLiteral("5,000,000"));
         QCOMPARE(fmt(QVariant(QStringLiteral("12.5")), 1), QStringLiteral("12.5"));
         QCOMPARE(fmt(std::optional<double>()), QStringLiteral("—"));
+    }
+
+    // Under a locale whose decimal sign is a comma, every text form still uses "." and ",".
+    void text_forms_ignore_the_machine_locale() {
+        if (!nuvra::testing::CommaDecimalLocale::can_be_made()) {
+            QSKIP("localedef is not installed");
+        }
+        nuvra::testing::CommaDecimalLocale locale;
+        QVERIFY2(locale.failure().isEmpty(), qPrintable(locale.failure()));
+
+        QCOMPARE(fmt(1234.5, 2), QStringLiteral("1,234.50"));
+        QCOMPARE(fmt(2.675, 2), QStringLiteral("2.67"));
+        QCOMPARE(fmt(-1234567.891, 1), QStringLiteral("-1,234,567.9"));
+        QCOMPARE(fmt(QStringLiteral("2.5"), 1), QStringLiteral("2.5"));
+        QCOMPARE(nuvra::read_number(QStringLiteral("3.25")), std::optional<double>(3.25));
+        QCOMPARE(nuvra::read_number(QStringLiteral("3,25")), std::optional<double>());
+        QCOMPARE(nuvra::real_text(0.688), QStringLiteral("0.688"));
+        QCOMPARE(nuvra::real_text(2.5e-7), QStringLiteral("2.5e-07"));
+        QCOMPARE(to_json(Json::array({0.5, 1500.0, qint64(-7)})), QStringLiteral("[0.5, 1500.0, -7]"));
+
+        nuvra::testing::TempProgramDir dir;
+        auto db = dir.open_db();
+        db->set("margin_factor", 0.688);
+        QCOMPARE(db->get("margin_factor"), std::optional<QString>(QStringLiteral("0.688")));
+        db->upsert_inv(QStringLiteral("سكر"), 1.5, 2);
+        QCOMPARE(db->inv_total(), 3.0);
     }
 
     void read_number_data() {

@@ -276,6 +276,10 @@ private Q_SLOTS:
         QTest::newRow("text") << QVariant(QStringLiteral("قهوة")) << "قهوة";
         QTest::newRow("empty text") << QVariant(QString()) << "";
         QTest::newRow("zero") << QVariant(0) << "0";
+        QTest::newRow("integer") << QVariant(qint64(1234567)) << "1,234,567";
+        QTest::newRow("real") << QVariant(1500.0) << "1,500";
+        QTest::newRow("real tie") << QVariant(-2.5) << "-2";
+        QTest::newRow("number as text") << QVariant(QStringLiteral("1500.0")) << "1500.0";
     }
     void table_item_shows_its_value_or_a_dash() {
         QFETCH(QVariant, value);
@@ -456,7 +460,8 @@ private Q_SLOTS:
         const QColor red(255, 0, 0);
         QVERIFY(near(image.pixelColor(10 + 50, 10 + 59), red));  // bottom edge between the corners
         QVERIFY(near(image.pixelColor(10 + 50, 10 + 30), red));
-        QVERIFY(!near(image.pixelColor(10, 10 + 59), red));  // bottom corners cut
+        QVERIFY(near(image.pixelColor(10 + 50, 10 + 3), red));  // top strip between the corners
+        QVERIFY(!near(image.pixelColor(10, 10 + 59), red));     // bottom corners cut
         QVERIFY(!near(image.pixelColor(10 + 99, 10 + 59), red));
         QCOMPARE(near(image.pixelColor(10, 10), red), top_square);
         QCOMPARE(near(image.pixelColor(10 + 99, 10), red), top_square);
