@@ -43,6 +43,8 @@ MainWindow::MainWindow(std::unique_ptr<DB> db, const QString& username, platform
       settings_cards_(std::move(components.settings_cards)) {
     _load_cfg();
     _backup_mgr = std::make_unique<BackupManager>(db_->path(), clock_);
+    // Copies cut short by a crash or a power cut leave their temporary files behind.
+    _backup_mgr->remove_stale_files();
     setWindowTitle(APP_NAME);
     setMinimumSize(1100, 680);
     setLayoutDirection(Qt::RightToLeft);

@@ -1,6 +1,8 @@
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -467,6 +469,21 @@ private Q_SLOTS:
         QFile log(log_path);
         QVERIFY(log.open(QIODevice::ReadOnly));
         QVERIFY(QString::fromUtf8(log.readAll()).contains(QStringLiteral("ERROR Database check failed: ")));
+    }
+
+    void a_copy_cut_short_leaves_nothing_behind_at_the_next_start() {
+        QDir(dir->path()).mkpath(QStringLiteral("backups"));
+        const QString stale = dir->file(QStringLiteral(
+            "backups/.nuvra_admin_backup_20260315_100000.db.0123456789abcdef0123456789abcdef.tmp"));
+        const QString kept = dir->file(QStringLiteral("backups/notes.txt"));
+        for (const QString& path : {stale, kept}) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("x");
+        }
+        auto window = open("admin");
+        QVERIFY(!QFileInfo::exists(stale));
+        QVERIFY(QFileInfo::exists(kept));
     }
 
     void a_sound_file_passes_the_check_quietly() {
