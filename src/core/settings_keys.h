@@ -17,6 +17,10 @@ inline constexpr const char* ai_key = "ai_key";
 inline constexpr const char* groq_key = "groq_key";
 inline constexpr const char* openai_key = "openai_key";
 inline constexpr const char* ai_chat_history = "ai_chat_history";
+// The advisor services' addresses; empty or missing means the service's own.
+inline constexpr const char* ai_gemini_base_url = "ai_gemini_base_url";
+inline constexpr const char* ai_groq_base_url = "ai_groq_base_url";
+inline constexpr const char* ai_openai_base_url = "ai_openai_base_url";
 inline constexpr const char* auto_relayed_date = "auto_relayed_date";
 inline constexpr const char* auto_relayed_sales = "auto_relayed_sales";
 inline constexpr const char* auto_relayed_purch = "auto_relayed_purch";
