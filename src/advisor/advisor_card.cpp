@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -15,6 +16,8 @@
 #include "core/settings_keys.h"
 #include "platform/ai_keys.h"
 #include "platform/platform.h"
+#include "shell/api/advisor.h"
+#include "shell/registry.h"
 #include "shell/shell.h"
 #include "ui/card_parts.h"
 #include "ui/theme.h"
@@ -166,8 +169,48 @@ AdvisorCard::AdvisorCard(Shell& shell, QWidget* parent) : Card(parent, 8), shell
     box->addWidget(save);
 }
 
-// Storing the advisor's settings comes with the advisor.
-void AdvisorCard::_save_ai() {}
+void AdvisorCard::_save_ai() {
+    const bool enabled = chk_ai->isChecked();
+    const bool with_data = chk_aidata->isChecked();
+    const QString gemini_key = txt_aikey->text().trimmed();
+    const auto switch_text = [](bool on) { return on ? QStringLiteral("true") : QStringLiteral("false"); };
+    try {
+        // Every key is protected before anything is written, so a failure leaves all as it was.
+        platform::SecretStore& secrets = shell_.platform().secrets();
+        const QString gemini = protected_ai_key(secrets, gemini_key);
+        const QString groq = protected_ai_key(secrets, txt_groqkey->text().trimmed());
+        const QString openai = protected_ai_key(secrets, txt_openaikey->text().trimmed());
+        DB& db = shell_.db();
+        Transaction unit(db);
+        db.set(QString::fromUtf8(settings_key::ai_enabled), switch_text(enabled));
+        db.set(QString::fromUtf8(settings_key::ai_data), switch_text(with_data));
+        db.set(QString::fromUtf8(settings_key::ai_key), gemini);
+        db.set(QString::fromUtf8(settings_key::groq_key), groq);
+        db.set(QString::fromUtf8(settings_key::openai_key), openai);
+        unit.commit();
+    } catch (const std::exception& failure) {
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("خطأ"), QString::fromUtf8(failure.what()),
+                        QMessageBox::Ok, shell_.window());
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
+        return;
+    }
+    WindowFields& fields = shell_.fields();
+    fields.ai_enabled = enabled;
+    fields.ai_data = with_data;
+    fields.ai_key = gemini_key;
+    if (AdvisorComponent* advisor = shell_.registry().advisor) {
+        advisor->_ai_state();
+    }
+    QString saved = QStringLiteral(" تم حفظ إعدادات الذكاء الاصطناعي");
+    if (enabled && gemini_key.isEmpty()) {
+        saved += QStringLiteral("\n أدخل مفتاح API لتفعيل المستشار");
+    }
+    QMessageBox box(QMessageBox::Information, QStringLiteral("الإعدادات"), saved, QMessageBox::Ok,
+                    shell_.window());
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
 
 QWidget* _advisor_card(Shell& shell, QWidget* parent) {
     return new AdvisorCard(shell, parent);

@@ -16,4 +16,12 @@ QString _load_ai_key(DB& db, platform::SecretStore& secrets, const QString& key)
     return stored;
 }
 
+QString protected_ai_key(platform::SecretStore& secrets, const QString& value) {
+    return value.isEmpty() ? QString() : secrets.protect(value);
+}
+
+void _store_ai_key(DB& db, platform::SecretStore& secrets, const QString& name, const QString& value) {
+    db.set(name, protected_ai_key(secrets, value));
+}
+
 }  // namespace nuvra

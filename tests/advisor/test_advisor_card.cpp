@@ -1,10 +1,13 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTest>
 
 #include "advisor/advisor_card.h"
+#include "advisor/advisor_components.h"
 #include "core/settings_keys.h"
+#include "platform/ai_keys.h"
 #include "shell/settings_page.h"
 #include "window_fixture.h"
 
@@ -19,6 +22,23 @@ class TestAdvisorCard : public QObject {
         set.pages[P_SETTINGS] = _pg_settings;
         set.settings_cards[SettingsCard::Advisor] = _advisor_card;
         return set;
+    }
+
+    // The settings page with the advisor's page and card.
+    static ComponentSet advisor_components() {
+        ComponentSet set;
+        set.pages[P_SETTINGS] = _pg_settings;
+        add_advisor_components(set);
+        return set;
+    }
+
+    static QString key_of(WindowFixture& fixture, const char* name) {
+        auto db = fixture.db();
+        return _load_ai_key(*db, fixture.platform.secrets_, QString::fromUtf8(name));
+    }
+
+    static bool advisor_open(MainWindow& window) {
+        return !window.stack()->widget(P_AI)->findChild<QWidget*>(QStringLiteral("ai_on"))->isHidden();
     }
 
     static AdvisorCard* card(MainWindow& window) {
@@ -76,6 +96,113 @@ private Q_SLOTS:
         AdvisorCard* advisor = card(fixture.open(components()));
         QVERIFY(advisor->findChild<QCheckBox*>(QStringLiteral("chk_aidata"))->isChecked());
         QVERIFY(!advisor->findChild<QWidget*>(QStringLiteral("ai_warn"))->isHidden());
+    }
+
+    void saving_protects_every_key_and_opens_the_advisor_data() {
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<QString>("gemini");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("open");
+        QTest::newRow("on with a key") << true << "  AIzaNewKey  "
+                                       << " تم حفظ إعدادات الذكاء الاصطناعي" << true;
+        QTest::newRow("on without a key")
+            << true << ""
+            << " تم حفظ إعدادات الذكاء الاصطناعي\n أدخل مفتاح API لتفعيل المستشار" << false;
+        QTest::newRow("off") << false << "AIzaNewKey"
+                             << " تم حفظ إعدادات الذكاء الاصطناعي" << false;
+    }
+    void saving_protects_every_key_and_opens_the_advisor() {
+        QFETCH(bool, enabled);
+        QFETCH(QString, gemini);
+        QFETCH(QString, message);
+        QFETCH(bool, open);
+        WindowFixture fixture;
+        MainWindow& window = fixture.open(advisor_components());
+        AdvisorCard* advisor = card(window);
+        QVERIFY(!advisor_open(window));
+        advisor->findChild<QCheckBox*>(QStringLiteral("chk_ai"))->setChecked(enabled);
+        advisor->findChild<QCheckBox*>(QStringLiteral("chk_aidata"))->setChecked(true);
+        advisor->findChild<QLineEdit*>(QStringLiteral("txt_aikey"))->setText(gemini);
+        advisor->findChild<QLineEdit*>(QStringLiteral("txt_groqkey"))->setText(QStringLiteral(" gsk_groq "));
+        advisor->findChild<QLineEdit*>(QStringLiteral("txt_openaikey"))->setText(QString());
+        QString title;
+        QString text;
+        ModalScript answers({press(QMessageBox::Ok, &title, &text)});
+        advisor->findChild<QPushButton*>(QStringLiteral("btn_save_ai"))->click();
+        QCOMPARE(answers.left(), 0);
+        QCOMPARE(title, QStringLiteral("الإعدادات"));
+        QCOMPARE(text, message);
+
+        auto db = fixture.db();
+        QCOMPARE(db->get(QString::fromUtf8(settings_key::ai_enabled), QString()),
+                 enabled ? QStringLiteral("true") : QStringLiteral("false"));
+        QCOMPARE(db->get(QString::fromUtf8(settings_key::ai_data), QString()), QStringLiteral("true"));
+        const QString stored_gemini =
+            db->get(QString::fromUtf8(settings_key::ai_key), QStringLiteral("<none>"));
+        QCOMPARE(stored_gemini.startsWith(FakeSecrets::PREFIX), !gemini.trimmed().isEmpty());
+        QVERIFY(!stored_gemini.contains(QStringLiteral("AIzaNewKey")));
+        QVERIFY(
+            db->get(QString::fromUtf8(settings_key::groq_key), QString()).startsWith(FakeSecrets::PREFIX));
+        QCOMPARE(db->get(QString::fromUtf8(settings_key::openai_key), QStringLiteral("<none>")), QString());
+        QCOMPARE(key_of(fixture, settings_key::ai_key), gemini.trimmed());
+        QCOMPARE(key_of(fixture, settings_key::groq_key), QStringLiteral("gsk_groq"));
+        QCOMPARE(window.fields().ai_key, gemini.trimmed());
+        QCOMPARE(window.fields().ai_enabled, enabled);
+        QVERIFY(window.fields().ai_data);
+        QCOMPARE(advisor_open(window), open);
+    }
+
+    void a_plain_key_from_before_is_used_and_protected_at_the_next_save() {
+        WindowFixture fixture;
+        {
+            auto db = fixture.db();
+            db->set(QString::fromUtf8(settings_key::ai_enabled), QStringLiteral("true"));
+            db->set(QString::fromUtf8(settings_key::ai_key), QStringLiteral("AIzaPlainFromBefore"));
+        }
+        MainWindow& window = fixture.open(advisor_components());
+        AdvisorCard* advisor = card(window);
+        QCOMPARE(window.fields().ai_key, QStringLiteral("AIzaPlainFromBefore"));
+        QVERIFY(advisor_open(window));
+        QCOMPARE(advisor->findChild<QLineEdit*>(QStringLiteral("txt_aikey"))->text(),
+                 QStringLiteral("AIzaPlainFromBefore"));
+        ModalScript answers({press(QMessageBox::Ok)});
+        advisor->findChild<QPushButton*>(QStringLiteral("btn_save_ai"))->click();
+        QCOMPARE(answers.left(), 0);
+        QVERIFY(fixture.db()
+                    ->get(QString::fromUtf8(settings_key::ai_key), QString())
+                    .startsWith(FakeSecrets::PREFIX));
+        QCOMPARE(key_of(fixture, settings_key::ai_key), QStringLiteral("AIzaPlainFromBefore"));
+    }
+
+    void a_key_that_cannot_be_protected_changes_nothing() {
+        WindowFixture fixture;
+        const QString before = fixture.platform.secrets_.protect(QStringLiteral("AIzaOld"));
+        {
+            auto db = fixture.db();
+            db->set(QString::fromUtf8(settings_key::ai_enabled), QStringLiteral("false"));
+            db->set(QString::fromUtf8(settings_key::ai_key), before);
+        }
+        MainWindow& window = fixture.open(advisor_components());
+        AdvisorCard* advisor = card(window);
+        advisor->findChild<QCheckBox*>(QStringLiteral("chk_ai"))->setChecked(true);
+        advisor->findChild<QCheckBox*>(QStringLiteral("chk_aidata"))->setChecked(true);
+        advisor->findChild<QLineEdit*>(QStringLiteral("txt_aikey"))->setText(QStringLiteral("AIzaNew"));
+        fixture.platform.secrets_.fail = true;
+        QString title;
+        QString text;
+        ModalScript answers({press(QMessageBox::Ok, &title, &text)});
+        advisor->findChild<QPushButton*>(QStringLiteral("btn_save_ai"))->click();
+        QCOMPARE(answers.left(), 0);
+        QCOMPARE(title, QStringLiteral("خطأ"));
+        QCOMPARE(text, QStringLiteral("the secret store is locked"));
+        auto db = fixture.db();
+        QCOMPARE(db->get(QString::fromUtf8(settings_key::ai_enabled), QString()), QStringLiteral("false"));
+        QCOMPARE(db->get(QString::fromUtf8(settings_key::ai_data), QStringLiteral("<none>")),
+                 QStringLiteral("<none>"));
+        QCOMPARE(db->get(QString::fromUtf8(settings_key::ai_key), QString()), before);
+        QVERIFY(!window.fields().ai_enabled);
+        QCOMPARE(window.fields().ai_key, QStringLiteral("AIzaOld"));
+        QVERIFY(!advisor_open(window));
     }
 };
 

@@ -97,7 +97,7 @@ private Q_SLOTS:
         options.gemini_base = server->url();
         options.groq_base = server->url();
         options.openai_base = server->url();
-        options.attempt_timeout_ms = 1500;
+        options.attempt_timeout_ms = 700;
         options.rate_limit_wait_ms = 150;
         options.timeout_wait_ms = 50;
     }
@@ -327,7 +327,7 @@ private Q_SLOTS:
             << "انتهت مهلة الاتصال — تحقق من الإنترنت." << 3;
         QTest::newRow("gemini a late reply is a time-out")
             << "gemini"
-            << QList<Reply>{Reply::json(200, gemini_answer(QStringLiteral("late")), 2500), Reply::silence(),
+            << QList<Reply>{Reply::json(200, gemini_answer(QStringLiteral("late")), 1200), Reply::silence(),
                             Reply::silence()}
             << "انتهت مهلة الاتصال — تحقق من الإنترنت." << 3;
         QTest::newRow("openai 401") << "openai" << status(401) << "مفتاح API غير صالح (401)." << 1;

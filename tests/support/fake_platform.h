@@ -72,6 +72,9 @@ public:
 class FakeSecrets final : public platform::SecretStore {
 public:
     QString protect(const QString& plain) override {
+        if (fail) {
+            throw std::runtime_error(failure_text.toStdString());
+        }
         return PREFIX + QString::fromLatin1(plain.toUtf8().toBase64());
     }
     std::optional<QString> unprotect(const QString& stored) override {
@@ -83,6 +86,8 @@ public:
     bool is_protected(const QString& stored) const override { return stored.startsWith(PREFIX); }
 
     inline static const QString PREFIX = QStringLiteral("fake-protected:");
+    bool fail = false;  // protect() throws
+    QString failure_text = QStringLiteral("the secret store is locked");
 };
 
 class FakePlatform final : public platform::Platform {

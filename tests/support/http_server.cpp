@@ -80,7 +80,11 @@ void LocalHttpServer::on_connection() {
     while (QTcpSocket* socket = server_->nextPendingConnection()) {
         socket->setParent(this);
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { on_ready_read(socket); });
-        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        ++open_connections_;
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+            --open_connections_;
+            socket->deleteLater();
+        });
     }
 }
 

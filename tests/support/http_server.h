@@ -62,6 +62,8 @@ public:
     void set_fallback(const Reply& reply) { fallback_ = reply; }
 
     const std::vector<Request>& requests() const { return requests_; }
+    // Connections open at the moment, whichever side closes them.
+    int open_connections() const { return open_connections_; }
 
 Q_SIGNALS:
     void request_received();
@@ -76,6 +78,7 @@ private:
     std::deque<Reply> script_;
     Reply fallback_ = Reply::json(500, "{\"error\": \"no scripted reply\"}");
     std::vector<Request> requests_;
+    int open_connections_ = 0;
 };
 
 }  // namespace nuvra::testing

@@ -1,0 +1,189 @@
+#include <QTest>
+
+#include "advisor/logic/ai_history.h"
+#include "advisor/logic/ai_protocol.h"
+#include "advisor/logic/ai_send.h"
+#include "advisor/logic/md_plain.h"
+#include "core/settings_keys.h"
+#include "fixtures.h"
+
+using namespace nuvra;
+using namespace nuvra::testing;
+
+Q_DECLARE_METATYPE(ChatMessages)
+
+class TestAiLogic : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void markdown_becomes_plain_text_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("plain");
+        QTest::newRow("three lines") << "## Plan\n1. **Ads** now\n- `x`"
+                                     << "══ Plan ══\n① «Ads» now\n• ‹x›";
+        QTest::newRow("headings of three, two and one") << "### A\n## B\n# C\n#### D"
+                                                        << "┄┄┄ A ┄┄┄\n══ B ══\n◆ C\n┄┄┄ # D ┄┄┄";
+        QTest::newRow("a heading's blanks may run over a line break") << "#\n\nTitle"
+                                                                      << "◆ Title";
+        QTest::newRow("a bare heading mark stays") << "###\nx"
+                                                   << "┄┄┄ x ┄┄┄";
+        QTest::newRow("bold before italics") << "**a** and *b* and ***c***"
+                                             << "«a» and _b_ and «_c»_";
+        QTest::newRow("marks never span lines") << "*a\nb*"
+                                                << "*a\nb*";
+        QTest::newRow("shortest text between marks") << "`a` b `c`"
+                                                     << "‹a› b ‹c›";
+        QTest::newRow("bullets of either mark, Unicode blanks") << "-\u00a0one\n*  two\n-three"
+                                                                << "• one\n• two\n-three";
+        QTest::newRow("numbers 1 to 9 only") << "1. a\n9.\tb\n10. c\n0. d"
+                                             << "① a\n⑨ b\n10. c\n0. d";
+        QTest::newRow("a number's blanks may run over a line break") << "2.\n\nnext"
+                                                                     << "② next";
+        QTest::newRow("Arabic and emoji") << "# خطة 😀\n- **بيع**"
+                                          << "◆ خطة 😀\n• «بيع»";
+    }
+    void markdown_becomes_plain_text() {
+        QFETCH(QString, answer);
+        QFETCH(QString, plain);
+        QCOMPARE(_md_to_plain(answer), plain);
+    }
+
+    void the_stored_conversation_read_back_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("taken");
+        QTest::addColumn<ChatMessages>("messages");
+        const ChatMessage q{QStringLiteral("user"), QStringLiteral("سؤال 😀\n")};
+        const ChatMessage a{QStringLiteral("assistant"), QStringLiteral("جواب")};
+        QTest::newRow("empty text") << "" << true << ChatMessages{};
+        QTest::newRow("empty list") << "[]" << true << ChatMessages{};
+        QTest::newRow("as stored")
+            << R"([{"role": "user", "content": "سؤال 😀\n"}, {"role": "assistant", "content": "جواب"}])"
+            << true << ChatMessages{q, a};
+        QTest::newRow("odd elements dropped, odd fields defaulted")
+            << R"([1, "x", null, [], {"role": 5, "content": null}, {"content": "hi"}, {"role": "assistant"}])"
+            << true
+            << ChatMessages{{QStringLiteral("user"), QString()},
+                            {QStringLiteral("user"), QStringLiteral("hi")},
+                            {QStringLiteral("assistant"), QString()}};
+        QTest::newRow("an object") << R"({"role": "user", "content": "x"})" << false << ChatMessages{};
+        QTest::newRow("a text") << R"("[]")" << false << ChatMessages{};
+        QTest::newRow("not JSON") << "[{\"role\": " << false << ChatMessages{};
+    }
+    void the_stored_conversation_read_back() {
+        QFETCH(QString, stored);
+        QFETCH(bool, taken);
+        QFETCH(ChatMessages, messages);
+        const std::optional<ChatMessages> read = read_ai_history(stored);
+        QCOMPARE(read.has_value(), taken);
+        if (taken) {
+            QCOMPARE(*read, messages);
+        }
+    }
+
+    void the_stored_conversation_keeps_the_last_twenty() {
+        ChatMessages messages;
+        for (int i = 1; i <= 25; ++i) {
+            messages.push_back({QStringLiteral("user"), QStringLiteral("س%1").arg(i)});
+        }
+        const QString stored = stored_ai_history(messages);
+        QVERIFY(stored.startsWith(QStringLiteral(R"([{"role": "user", "content": "س6"}, )")));
+        QVERIFY(stored.endsWith(QStringLiteral(R"({"role": "user", "content": "س25"}])")));
+        QCOMPARE(read_ai_history(stored)->size(), size_t(20));
+        QCOMPARE(stored_ai_history({}), QStringLiteral("[]"));
+    }
+
+    void a_base_address_data() {
+        QTest::addColumn<QString>("configured");
+        QTest::addColumn<QString>("taken");
+        const QString fallback = QStringLiteral("https://api.groq.com");
+        QTest::newRow("missing") << "" << fallback;
+        QTest::newRow("blank") << "   " << fallback;
+        QTest::newRow("https") << "https://proxy.example.org"
+                               << "https://proxy.example.org";
+        QTest::newRow("https with a path") << "https://proxy.example.org/llm/"
+                                           << "https://proxy.example.org/llm";
+        QTest::newRow("http to the loopback") << "http://127.0.0.1:8080"
+                                              << "http://127.0.0.1:8080";
+        QTest::newRow("http to the IPv6 loopback") << "http://[::1]:8080"
+                                                   << "http://[::1]:8080";
+        QTest::newRow("http elsewhere") << "http://api.groq.com" << fallback;
+        QTest::newRow("http to the network") << "http://192.168.1.5" << fallback;
+        QTest::newRow("other scheme") << "ftp://127.0.0.1" << fallback;
+        QTest::newRow("with a user") << "https://me:pw@proxy.example.org" << fallback;
+        QTest::newRow("with a query") << "https://proxy.example.org?key=1" << fallback;
+        QTest::newRow("no host") << "https:///path" << fallback;
+        QTest::newRow("not an address") << "not an address" << fallback;
+    }
+    void a_base_address() {
+        QFETCH(QString, configured);
+        QFETCH(QString, taken);
+        QCOMPARE(accepted_base_url(configured, QStringLiteral("https://api.groq.com")).toString(), taken);
+    }
+
+    void cuts_and_trims_count_characters() {
+        QCOMPARE(first_chars(QStringLiteral("a😀b"), 2), QStringLiteral("a😀"));
+        QCOMPARE(first_chars(QStringLiteral("a😀b"), 1), QStringLiteral("a"));
+        QCOMPARE(first_chars(QStringLiteral("ab"), 5), QStringLiteral("ab"));
+        QCOMPARE(trim_space(QStringLiteral("\u2003\u001c x y\u00a0\u0085")), QStringLiteral("x y"));
+        QCOMPARE(trim_space(QStringLiteral("\u200bx")), QStringLiteral("\u200bx"));
+        QVERIFY(!strict_utf8(QByteArray("\xed\xa0\x80")).has_value());
+        QCOMPARE(*strict_utf8(QByteArray("\xd8\xa8")), QStringLiteral("ب"));
+    }
+
+    void a_send_plan_data() {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("provider");
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("gemini takes the window's key") << 1 << "gemini"
+                                                       << "gemini-1.5-flash"
+                                                       << "AIzaWindow"
+                                                       << "";
+        QTest::newRow("groq reads its setting") << 3 << "groq"
+                                                << "mixtral-8x7b-32768"
+                                                << "gsk_stored"
+                                                << "";
+        QTest::newRow("openai without a key") << 6 << "openai"
+                                              << "gpt-4o"
+                                              << ""
+                                              << "لا يوجد مفتاح API لـ openai — أضفه في الإعدادات";
+        QTest::newRow("a row out of range is row 0") << 9 << "gemini"
+                                                     << "gemini-2.5-flash"
+                                                     << "AIzaWindow"
+                                                     << "";
+    }
+    void a_send_plan() {
+        QFETCH(int, row);
+        QFETCH(QString, provider);
+        QFETCH(QString, model);
+        QFETCH(QString, key);
+        QFETCH(QString, notice);
+        TempProgramDir dir;
+        auto db = dir.open_db();
+        db->set(QString::fromUtf8(settings_key::ai_groq_base_url), QStringLiteral("http://127.0.0.1:9"));
+        db->set(QString::fromUtf8(settings_key::ai_openai_base_url), QStringLiteral("http://example.com"));
+        QStringList read;
+        const AiSendPlan plan = plan_ai_send(
+            *db, {false, QStringLiteral("AIzaWindow"), 0.5, row, QDate(2026, 3, 16)},
+            [&read](const QString& setting) {
+                read << setting;
+                return setting == QStringLiteral("groq_key") ? QStringLiteral("gsk_stored") : QString();
+            });
+        QCOMPARE(plan.provider, provider);
+        QCOMPARE(plan.model, model);
+        QCOMPARE(plan.key, key);
+        QCOMPARE(plan.notice, notice);
+        QCOMPARE(plan.system, AI_SYSTEM_PROMPT);
+        QCOMPARE(read.size(), provider == QStringLiteral("gemini") ? 0 : 1);
+        QCOMPARE(plan.options.groq_base.toString(), QStringLiteral("http://127.0.0.1:9"));
+        QCOMPARE(plan.options.openai_base.toString(), OPENAI_DEFAULT_BASE);
+        QCOMPARE(plan.options.gemini_base.toString(), GEMINI_DEFAULT_BASE);
+        QCOMPARE(plan.options.attempt_timeout_ms, 45000);
+        QCOMPARE(plan.options.rate_limit_wait_ms, 8000);
+        QCOMPARE(plan.options.timeout_wait_ms, 5000);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAiLogic)
+#include "test_ai_logic.moc"
