@@ -2,6 +2,7 @@
 
 #include <QClipboard>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFrame>
 #include <QGuiApplication>
@@ -114,8 +115,10 @@ AdvisorPage::AdvisorPage(Shell& shell, QWidget* parent)
       hook_(shell.registry().pages[P_AI], this) {
     setObjectName(QStringLiteral("ai_page"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(
-        QStringLiteral("QWidget#ai_page { background: %1; }").arg(QString::fromLatin1(colour::PAGE)));
+    // The window's style sheet paints every widget in the theme's background; this page has its own.
+    setStyleSheet(QStringLiteral("QWidget#ai_page, QWidget#ai_off, QWidget#ai_on { background: %1; }"
+                                 " QWidget#ai_bubble_row { background: transparent; }")
+                      .arg(QString::fromLatin1(colour::PAGE)));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -155,13 +158,13 @@ QWidget* AdvisorPage::build_locked_view() {
     column->setContentsMargins(40, 60, 40, 40);
     column->addStretch();
 
-    QLabel* lock = text_label(QStringLiteral("🔒"), 36, false, colour::DARK);
+    auto* lock = new QLabel(QStringLiteral("🔒"));
     lock->setObjectName(QStringLiteral("ai_lock_badge"));
     lock->setFixedSize(90, 90);
     lock->setAlignment(Qt::AlignCenter);
     lock->setStyleSheet(
-        lock->styleSheet() +
-        QStringLiteral(" QLabel { background: rgba(37,99,235,38); border: 2px solid rgba(37,99,235,75);"
+        QStringLiteral("QLabel { font-family: \"Noto Color Emoji\"; font-size: 36pt;"
+                       " background: rgba(37,99,235,38); border: 2px solid rgba(37,99,235,75);"
                        " border-radius: 45px; }"));
     column->addWidget(lock, 0, Qt::AlignHCenter);
 
@@ -477,9 +480,12 @@ void AdvisorPage::_ai_append(const QString& role, const QString& text) {
     ai_chat_lay->insertWidget(ai_chat_lay->count() - 1, row);
 
     QTimer::singleShot(0, this, guard(shell_, [this] {
+                           _resize_ai_bubbles();
+                           // The new row's height reaches the scroll range only once the column is
+                           // laid out again.
+                           QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
                            QScrollBar* bar = ai_chat_scroll->verticalScrollBar();
                            bar->setValue(bar->maximum());
-                           _resize_ai_bubbles();
                        }));
 }
 

@@ -127,9 +127,9 @@ private Q_SLOTS:
         advisor->findChild<QLineEdit*>(QStringLiteral("txt_openaikey"))->setText(QString());
         QString title;
         QString text;
-        ModalScript answers({press(QMessageBox::Ok, &title, &text)});
+        ModalPilot pilot({press(QMessageBox::Ok, &title, &text)});
         advisor->findChild<QPushButton*>(QStringLiteral("btn_save_ai"))->click();
-        QCOMPARE(answers.left(), 0);
+        QTRY_VERIFY2(pilot.problems().isEmpty(), qPrintable(pilot.problems()));
         QCOMPARE(title, QStringLiteral("الإعدادات"));
         QCOMPARE(text, message);
 
@@ -165,9 +165,9 @@ private Q_SLOTS:
         QVERIFY(advisor_open(window));
         QCOMPARE(advisor->findChild<QLineEdit*>(QStringLiteral("txt_aikey"))->text(),
                  QStringLiteral("AIzaPlainFromBefore"));
-        ModalScript answers({press(QMessageBox::Ok)});
+        ModalPilot pilot({press(QMessageBox::Ok)});
         advisor->findChild<QPushButton*>(QStringLiteral("btn_save_ai"))->click();
-        QCOMPARE(answers.left(), 0);
+        QTRY_VERIFY2(pilot.problems().isEmpty(), qPrintable(pilot.problems()));
         QVERIFY(fixture.db()
                     ->get(QString::fromUtf8(settings_key::ai_key), QString())
                     .startsWith(FakeSecrets::PREFIX));
@@ -190,9 +190,9 @@ private Q_SLOTS:
         fixture.platform.secrets_.fail = true;
         QString title;
         QString text;
-        ModalScript answers({press(QMessageBox::Ok, &title, &text)});
+        ModalPilot pilot({press(QMessageBox::Ok, &title, &text)});
         advisor->findChild<QPushButton*>(QStringLiteral("btn_save_ai"))->click();
-        QCOMPARE(answers.left(), 0);
+        QTRY_VERIFY2(pilot.problems().isEmpty(), qPrintable(pilot.problems()));
         QCOMPARE(title, QStringLiteral("خطأ"));
         QCOMPARE(text, QStringLiteral("the secret store is locked"));
         auto db = fixture.db();

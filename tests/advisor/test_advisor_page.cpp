@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTest>
 #include <QVBoxLayout>
@@ -275,6 +277,9 @@ private Q_SLOTS:
         QCOMPARE(bubbles(page).back().title, QStringLiteral("Advisor"));
         QCOMPARE(page->messages().size(), size_t(20));
         QCOMPARE(page->chat_plain().size(), 20);
+        // The newest message is in sight.
+        QScrollBar* bar = part<QScrollArea>(page, "ai_chat_scroll")->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0 && bar->value() == bar->maximum());
 
         server->enqueue(Reply::json(200, gemini_answer(QStringLiteral("جواب 26"))));
         ask(page, QStringLiteral("سؤال 26"));
