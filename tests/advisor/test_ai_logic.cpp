@@ -130,6 +130,50 @@ private Q_SLOTS:
         QCOMPARE(*strict_utf8(QByteArray("\xd8\xa8")), QStringLiteral("ب"));
     }
 
+    void the_shop_figures_data() {
+        QTest::addColumn<QList<double>>("sales");
+        QTest::addColumn<double>("daily_fixed_cost");
+        QTest::addColumn<double>("margin_factor");
+        QTest::addColumn<QString>("block");
+        const auto block = [](const char* days, const char* total, const char* average,
+                              const char* break_even, const char* margin) {
+            return QStringLiteral(
+                       "\n\n[بيانات المشروع — آخر %1 يوم عمل]\n• إجمالي المبيعات: %2 د.ع\n"
+                       "• متوسط يومي: %3 د.ع\n• نقطة التعادل: %4 د.ع\n• هامش الربح: %5%\n"
+                       "استخدم هذه البيانات في توصياتك.")
+                .arg(QString::fromUtf8(days), QString::fromUtf8(total), QString::fromUtf8(average),
+                     QString::fromUtf8(break_even), QString::fromUtf8(margin));
+        };
+        QTest::newRow("no day with sales, no factor")
+            << QList<double>{0, -50} << 45666.67 << 0.0 << block("0", "0", "0", "0", "0.0");
+        QTest::newRow("days without sales left out")
+            << QList<double>{100000, 0, 250000.5, -20} << 45666.67 << 0.688
+            << block("2", "350,000", "175,000", "66,376", "68.8");
+        QList<double> many;
+        for (int i = 1; i <= 25; ++i) {
+            many << i * 1000.0;
+        }
+        QTest::newRow("the last 20 days with sales")
+            << many << 0.0 << 0.25 << block("20", "310,000", "15,500", "0", "25.0");
+        QTest::newRow("half to even, margin without separators")
+            << QList<double>{2.5} << 12.5 << 12.3456 << block("1", "2", "2", "1", "1234.6");
+    }
+    void the_shop_figures() {
+        QFETCH(QList<double>, sales);
+        QFETCH(double, daily_fixed_cost);
+        QFETCH(double, margin_factor);
+        QFETCH(QString, block);
+        std::vector<DayRecord> days;
+        int day = 1;
+        for (const double amount : sales) {
+            DayRecord record;
+            record.date = QStringLiteral("2026-01-%1").arg(day++, 2, 10, QLatin1Char('0'));
+            record.sales = amount;
+            days.push_back(record);
+        }
+        QCOMPARE(figures_block(shop_figures(days, daily_fixed_cost, margin_factor)), block);
+    }
+
     void a_send_plan_data() {
         QTest::addColumn<int>("row");
         QTest::addColumn<QString>("provider");
