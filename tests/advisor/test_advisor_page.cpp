@@ -211,6 +211,29 @@ private Q_SLOTS:
                  QStringLiteral("ما أفضل ممارسات إدارة مخزون المتاجر الصغيرة؟"));
     }
 
+    void the_shops_figures_go_with_the_question() {
+        switch_on(true);
+        store(settings_key::margin_factor, QStringLiteral("0.688"));
+        {
+            auto db = fixture->db();
+            db->exec(QStringLiteral("DELETE FROM fixed_costs"));
+            db->upsert_fc(QStringLiteral("الإيجار"), 600000);
+            db->upsert_fc(QStringLiteral("سالم"), 330000);
+            db->upsert_day(QStringLiteral("2026-03-02"), 150000, 0, 4, 0, 0, std::nullopt);
+            db->upsert_day(QStringLiteral("2026-03-03"), 0, 0, 0, 0, 0, std::nullopt);
+        }
+        server->enqueue(Reply::json(200, gemini_answer(QStringLiteral("جواب"))));
+        AdvisorPage* page = open_page();
+        ask(page, QStringLiteral("سؤال"));
+        QTRY_COMPARE(bubbles(page).size(), size_t(2));
+        // 930,000 of fixed costs over the 31 days of March, divided by the factor.
+        QVERIFY(gemini_texts(server->requests().front())
+                    .first.endsWith(QStringLiteral(
+                        "\n\n[بيانات المشروع — آخر 1 يوم عمل]\n• إجمالي المبيعات: 150,000 د.ع\n"
+                        "• متوسط يومي: 150,000 د.ع\n• نقطة التعادل: 43,605 د.ع\n"
+                        "• هامش الربح: 68.8%\nاستخدم هذه البيانات في توصياتك.")));
+    }
+
     void a_failure_is_a_notice_and_the_question_stays() {
         switch_on();
         store(settings_key::groq_key,

@@ -174,6 +174,24 @@ private Q_SLOTS:
         QCOMPARE(figures_block(shop_figures(days, daily_fixed_cost, margin_factor)), block);
     }
 
+    void the_figures_come_from_the_ledger() {
+        TempProgramDir dir;
+        auto db = dir.open_db();
+        db->exec(QStringLiteral("DELETE FROM fixed_costs"));
+        db->upsert_fc(QStringLiteral("الإيجار"), 600000);
+        db->upsert_fc(QStringLiteral("سالم"), 330000);
+        db->upsert_day(QStringLiteral("2026-02-27"), 120000, 0, 3, 0, 0, std::nullopt);
+        db->upsert_day(QStringLiteral("2026-03-01"), 0, 5000, 0, 0, 0, std::nullopt);
+        db->upsert_day(QStringLiteral("2026-03-02"), 95000.5, 0, 2, 0, 0, std::nullopt);
+        const QString prompt = ai_system_prompt(*db, true, 0.6, QDate(2026, 3, 16));
+        QCOMPARE(prompt,
+                 AI_SYSTEM_PROMPT +
+                     QStringLiteral("\n\n[بيانات المشروع — آخر 2 يوم عمل]\n• إجمالي المبيعات: 215,000 د.ع\n"
+                                    "• متوسط يومي: 107,500 د.ع\n• نقطة التعادل: 50,000 د.ع\n"
+                                    "• هامش الربح: 60.0%\nاستخدم هذه البيانات في توصياتك."));
+        QCOMPARE(ai_system_prompt(*db, false, 0.6, QDate(2026, 3, 16)), AI_SYSTEM_PROMPT);
+    }
+
     void a_send_plan_data() {
         QTest::addColumn<int>("row");
         QTest::addColumn<QString>("provider");

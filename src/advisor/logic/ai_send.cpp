@@ -4,6 +4,7 @@
 #include "core/database.h"
 #include "core/settings_keys.h"
 #include "core/textforms.h"
+#include "ledger/logic/finance_rules.h"
 
 namespace nuvra {
 
@@ -20,9 +21,6 @@ constexpr size_t FIGURE_DAYS = 20;
 QString setting(DB& db, const char* key) {
     return db.get(QString::fromUtf8(key), QString());
 }
-
-// The current month's daily fixed cost.
-double current_daily_fixed_cost(DB& db, QDate today);
 
 }  // namespace
 
@@ -65,8 +63,7 @@ QString ai_system_prompt(DB& db, bool with_figures, double margin_factor, QDate 
     for (const Row& row : db.get_all_days()) {
         days.push_back(day_record(row));
     }
-    return AI_SYSTEM_PROMPT +
-           figures_block(shop_figures(days, current_daily_fixed_cost(db, today), margin_factor));
+    return AI_SYSTEM_PROMPT + figures_block(shop_figures(days, _fcd(db, today), margin_factor));
 }
 
 AIWorkerOptions ai_worker_options(DB& db) {
@@ -100,14 +97,5 @@ AiSendPlan plan_ai_send(DB& db, const AiSendInputs& inputs, const AiKeyReader& r
     plan.options = ai_worker_options(db);
     return plan;
 }
-
-namespace {
-
-// Until the finance rules are shared, the figures speak of no fixed costs.
-double current_daily_fixed_cost(DB&, QDate) {
-    return 0;
-}
-
-}  // namespace
 
 }  // namespace nuvra
