@@ -1,12 +1,14 @@
 #include "pos/pos_components.h"
 
 #include "pos/items_page.h"
+#include "pos/print_controller.h"
 #include "shell/registry.h"
 
 namespace nuvra {
 
 void add_pos_components(ComponentSet& set) {
     set.pages[P_ITEMS] = _pg_items;
+    set.controllers.push_back([](Shell& shell, QObject* parent) { return new PrintController(shell, parent); });
 }
 
 }  // namespace nuvra
