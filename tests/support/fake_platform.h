@@ -4,6 +4,9 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <stdexcept>
 #include <vector>
 
@@ -11,7 +14,8 @@
 
 namespace nuvra::testing {
 
-// A printer that records every job and can be told to fail.
+// A printer that records every job and can be told to fail, all jobs or those of one document name.
+// Jobs arrive from print threads, so every member is read and changed through its methods.
 class RecordingPrinter final : public platform::RawPrinter {
 public:
     struct Job {
@@ -20,20 +24,83 @@ public:
         QByteArray bytes;
     };
 
-    QString default_printer() override { return default_name; }
-    QStringList printers() override { return names; }
+    QString default_printer() override {
+        std::lock_guard lock(mutex_);
+        return default_name_;
+    }
+    QStringList printers() override {
+        std::lock_guard lock(mutex_);
+        return names_;
+    }
     void print_raw(const QString& printer, const QString& document, const QByteArray& bytes) override {
-        if (fail) {
-            throw std::runtime_error(failure_text.toStdString());
+        std::lock_guard lock(mutex_);
+        ++calls_;
+        changed_.notify_all();
+        if (fail_all_ || (!failing_document_.isEmpty() && document == failing_document_)) {
+            throw std::runtime_error(failure_text_.toStdString());
         }
-        jobs.push_back({printer, document, bytes});
+        jobs_.push_back({printer, document, bytes});
     }
 
-    QString default_name = QStringLiteral("Thermal");
-    QStringList names = {QStringLiteral("Thermal")};
-    bool fail = false;
-    QString failure_text = QStringLiteral("printer offline");
-    std::vector<Job> jobs;
+    void set_default_printer(const QString& name) {
+        std::lock_guard lock(mutex_);
+        default_name_ = name;
+    }
+    void set_printers(const QStringList& names) {
+        std::lock_guard lock(mutex_);
+        names_ = names;
+    }
+    // Every job fails with `text`.
+    void fail(const QString& text = QStringLiteral("printer offline")) {
+        std::lock_guard lock(mutex_);
+        fail_all_ = true;
+        failure_text_ = text;
+    }
+    // Jobs named `document` fail with `text`; the others print.
+    void fail_document(const QString& document, const QString& text = QStringLiteral("printer offline")) {
+        std::lock_guard lock(mutex_);
+        failing_document_ = document;
+        failure_text_ = text;
+    }
+
+    std::vector<Job> jobs() const {
+        std::lock_guard lock(mutex_);
+        return jobs_;
+    }
+    QStringList documents() const {
+        std::lock_guard lock(mutex_);
+        QStringList names;
+        for (const Job& job : jobs_) {
+            names << job.document;
+        }
+        return names;
+    }
+    // Calls of print_raw, failed ones included.
+    int calls() const {
+        std::lock_guard lock(mutex_);
+        return calls_;
+    }
+
+    // Waits until `count` jobs have printed, or `calls` calls were made; false when the time ran out.
+    bool wait_for_jobs(int count, std::chrono::milliseconds limit = std::chrono::seconds(10)) const {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, limit, [&] { return static_cast<int>(jobs_.size()) >= count; });
+    }
+    bool wait_for_calls(int count, std::chrono::milliseconds limit = std::chrono::seconds(10)) const {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, limit, [&] { return calls_ >= count; });
+    }
+
+private:
+    mutable std::mutex mutex_;
+    mutable std::condition_variable changed_;
+    QString default_name_ = QStringLiteral("Thermal");
+    QStringList names_ = {QStringLiteral("Thermal")};
+    bool fail_all_ = false;
+    QString failing_document_;
+    QString failure_text_ = QStringLiteral("printer offline");
+    std::vector<Job> jobs_;
+    int calls_ = 0;
 };
 
 class RecordingSound final : public platform::SoundPlayer {
