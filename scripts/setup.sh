@@ -9,6 +9,7 @@ PACKAGES=(
     qt6-qpa-plugins libqt6svg6 qt6-translations-l10n
     libgl-dev
     libsqlite3-dev libxlsxwriter-dev libcups2-dev libwebp-dev libsodium-dev
+    cups-daemon
     fonts-noto-core fonts-noto-color-emoji fonts-dejavu-core
     xvfb xauth
     locales

@@ -215,7 +215,9 @@ int run_app(int argc, char** argv, const ComponentSet& components) {
     apply_palette();
     apply_window_icon();
 
-    const std::unique_ptr<platform::Platform> platform = platform::make_linux_platform();
+    // The platform stays until the process ends: a receipt may still be on its way to the printer
+    // when the window has closed, and its job must never reach a destroyed printer.
+    static platform::Platform* const platform = platform::make_linux_platform().release();
     return run_program(*platform, system_clock(), components);
 }
 
