@@ -8,7 +8,8 @@ namespace nuvra {
 
 void add_pos_components(ComponentSet& set) {
     set.pages[P_ITEMS] = _pg_items;
-    set.controllers.push_back([](Shell& shell, QObject* parent) { return new PrintController(shell, parent); });
+    set.controllers.push_back(
+        [](Shell& shell, QObject* parent) { return new PrintController(shell, parent); });
 }
 
 }  // namespace nuvra
