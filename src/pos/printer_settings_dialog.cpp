@@ -59,7 +59,8 @@ QLineEdit* field(const char* name, const QString& value) {
     return input;
 }
 
-// A label 140 wide, the input, and its unit in the faint text colour when it has one.
+// A label 140 wide, the input, and its unit in the faint text colour when it has one. The unit's place
+// is kept in every row, so that the inputs line up.
 QHBoxLayout* field_row(const QString& caption, QWidget* input, const QString& unit = QString()) {
     auto* row = new QHBoxLayout;
     row->setSpacing(10);
@@ -67,11 +68,10 @@ QHBoxLayout* field_row(const QString& caption, QWidget* input, const QString& un
     label->setFixedWidth(140);
     row->addWidget(label);
     row->addWidget(input, 1);
-    if (!unit.isEmpty()) {
-        QLabel* unit_label = plain(unit);
-        unit_label->setStyleSheet(QStringLiteral("color: %1;").arg(T[QStringLiteral("text3")]));
-        row->addWidget(unit_label);
-    }
+    QLabel* unit_label = plain(unit);
+    unit_label->setFixedWidth(44);
+    unit_label->setStyleSheet(QStringLiteral("color: %1;").arg(T[QStringLiteral("text3")]));
+    row->addWidget(unit_label);
     return row;
 }
 

@@ -3,7 +3,6 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include "core/settings_keys.h"
 #include "pos/print_controller.h"
@@ -62,9 +61,9 @@ class TestPrinterSettings : public QObject {
         window.hide_launch_screen();
         return window;
     }
-    // Opens the dialog and hands it to `answer`, which must close it.
+    // Opens the dialog and hands it to `answer`; the dialog is closed after the answer when it is still open.
     void with_dialog(const std::function<void(QDialog*)>& answer) {
-        ModalScript script({[answer](QWidget* modal) {
+        ModalPilot pilot({[answer](QWidget* modal) {
             auto* dialog = qobject_cast<QDialog*>(modal);
             QVERIFY(dialog != nullptr);
             QCOMPARE(dialog->objectName(), QStringLiteral("printer_settings_dialog"));
@@ -74,7 +73,7 @@ class TestPrinterSettings : public QObject {
             }
         }});
         fixture->window->registry().printer_settings->_open_printer_settings();
-        QCOMPARE(script.left(), 0);
+        QVERIFY2(pilot.problems().isEmpty(), qPrintable(pilot.problems()));
     }
     std::optional<QString> stored(const char* name) { return fixture->db()->get(key(name)); }
 
@@ -105,19 +104,14 @@ private Q_SLOTS:
         QFETCH(QString, user);
         QFETCH(bool, opens);
         MainWindow& window = open(user);
-        // Whatever opens modally is noted and closed, so that a wrongly opened dialog cannot hang the test.
-        QStringList opened;
-        QTimer closer;
-        connect(&closer, &QTimer::timeout, [&opened] {
-            if (QWidget* modal = QApplication::activeModalWidget()) {
-                opened << modal->objectName();
-                modal->close();
-            }
-        });
-        closer.start(10);
-        window.registry().printer_settings->_open_printer_settings();
-        closer.stop();
-        QCOMPARE(opened, opens ? QStringList({QStringLiteral("printer_settings_dialog")}) : QStringList());
+        if (opens) {
+            with_dialog([](QDialog*) {});
+        } else {
+            // A dialog that opened would be refused and noted as unexpected.
+            ModalPilot pilot;
+            window.registry().printer_settings->_open_printer_settings();
+            QVERIFY2(pilot.problems().isEmpty(), qPrintable(pilot.problems()));
+        }
         QCOMPARE(toast_text(window), QString());
     }
 
