@@ -1,9 +1,12 @@
 #include "reporting/reporting_components.h"
 
+#include "reporting/report_centre.h"
 #include "shell/registry.h"
 
 namespace nuvra {
 
-void add_reporting_components(ComponentSet& /*set*/) {}
+void add_reporting_components(ComponentSet& set) {
+    set.controllers.push_back([](Shell& shell, QObject* parent) { return new ReportCentre(shell, parent); });
+}
 
 }  // namespace nuvra

@@ -201,7 +201,7 @@ void TopBar::export_pdf() {
         return;
     }
     if (ReportsComponent* reports = shell_.registry().reports) {
-        reports->_export_pdf(QString());
+        reports->_export_pdf(QString(), false);
     }
 }
 

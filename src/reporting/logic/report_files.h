@@ -1,0 +1,39 @@
+#pragma once
+
+// The files the reports write: the PDF drawn in memory, the replacement of a file that either
+// completes or leaves the earlier one untouched, the endings and names of report files, and the copy
+// of the full report in the program's folder.
+
+#include <QByteArray>
+#include <QString>
+
+namespace nuvra {
+
+enum class ReportPaper {
+    Landscape,  // A4 landscape, 10 mm margins: the tabular reports
+    Portrait,   // A4 portrait, 12 mm margins: the full report
+};
+
+// The PDF of a report's document, drawn at 1200 dpi with right to left as the default text direction.
+// Throws std::runtime_error when nothing could be drawn.
+QByteArray render_report_pdf(const QString& html, ReportPaper paper);
+
+// Writes the bytes as the file's new contents; an earlier file at the path stays as it was unless the
+// whole new file has been written. Throws std::runtime_error with the reason.
+void write_report_file(const QString& path, const QByteArray& bytes);
+
+// The path with ".html" (preview) or ".pdf" appended unless it ends so, letter case aside.
+QString with_report_ending(const QString& path, bool preview);
+
+// A text as part of a proposed file name: "/", "\" and control characters become "_".
+QString file_name_part(const QString& text);
+
+// "report_{year}_{month}.pdf" after the first two parts of the period's first date; empty when the date
+// is shorter than 7 characters or has no month part.
+QString report_copy_name(const QString& d1);
+
+// Copies the PDF into `folder` (created when missing) under report_copy_name(d1), replacing an earlier
+// copy, with the PDF's modification and access times. False when any step fails.
+bool copy_report(const QString& pdf_path, const QString& folder, const QString& d1);
+
+}  // namespace nuvra

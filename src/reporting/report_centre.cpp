@@ -1,0 +1,260 @@
+#include "reporting/report_centre.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <QUrl>
+#include <stdexcept>
+
+#include "core/clock.h"
+#include "core/config.h"
+#include "core/database.h"
+#include "core/settings_keys.h"
+#include "platform/platform.h"
+#include "reporting/logic/report_files.h"
+#include "reporting/logic/report_html.h"
+#include "reporting/report_box.h"
+#include "reporting/report_period_dialog.h"
+#include "shell/api/ledger.h"
+#include "shell/shell.h"
+
+namespace nuvra {
+
+namespace {
+
+QString setting(DB& db, const char* key) {
+    return db.get(QString::fromUtf8(key), QString());
+}
+
+FullReportFigures report_figures(const PeriodSummary& summary) {
+    FullReportFigures figures;
+    figures.store = summary.store;
+    figures.d1 = summary.d1;
+    figures.d2 = summary.d2;
+    figures.sales = summary.sales;
+    figures.purchases = summary.purchases;
+    figures.fixed = summary.fixed;
+    figures.net = summary.net;
+    figures.margin = summary.margin;
+    figures.wd = summary.wd;
+    figures.gross_mg = summary.gross_mg;
+    figures.days_with_sales = summary.days_with_sales;
+    figures.recs = summary.recs;
+    return figures;
+}
+
+QString saved_text(const QString& path) {
+    return QStringLiteral("تم حفظ التقرير: ") + QFileInfo(path).fileName();
+}
+
+QString failure_of(const std::exception& failure) {
+    return QString::fromUtf8(failure.what());
+}
+
+}  // namespace
+
+ReportCentre::ReportCentre(Shell& shell, QObject* parent)
+    : QObject(parent), shell_(shell), registration_(shell.registry().reports, this) {
+    choose_pdf_path = [this](const QString& title, const QString& proposal) {
+        return QFileDialog::getSaveFileName(box_parent(), title, proposal,
+                                            QStringLiteral("PDF Files (*.pdf)"));
+    };
+    create_preview_file = [] {
+        QTemporaryFile file(
+            QDir(QDir::tempPath()).filePath(QStringLiteral("nuvra_report_preview_XXXXXX.html")));
+        file.setAutoRemove(false);
+        if (!file.open()) {
+            throw std::runtime_error(file.errorString().toStdString());
+        }
+        return QFileInfo(file.fileName()).absoluteFilePath();
+    };
+}
+
+QString ReportCentre::report_title(const QString& report_type) {
+    if (report_type == QStringLiteral("full")) {
+        return QStringLiteral("التقرير الشامل");
+    }
+    if (report_type == QStringLiteral("cash")) {
+        return QStringLiteral("تقرير إغلاق الصندوق");
+    }
+    if (report_type == QStringLiteral("items")) {
+        return QStringLiteral("تقرير مبيعات المواد");
+    }
+    if (report_type == QStringLiteral("employees")) {
+        return QStringLiteral("تقرير الموظفين");
+    }
+    return QString();
+}
+
+QWidget* ReportCentre::box_parent() const {
+    return dialog_ ? dialog_.data() : shell_.window();
+}
+
+void ReportCentre::_open_report_period_dialog(const QString& report_type) {
+    const QString title = report_title(report_type);
+    if (title.isEmpty()) {
+        return;
+    }
+    QStringList dates = report_dates(shell_.db());
+    if (dates.isEmpty()) {
+        dates << shell_.clock().today().toString(Qt::ISODate);
+    }
+    ReportPeriodDialog dialog(shell_, *this, report_type, title, dates, shell_.window());
+    dialog_ = &dialog;
+    dialog.exec();
+}
+
+bool ReportCentre::_run_report_request(const QString& report_type, const ReportPeriod& period,
+                                       const QString& output_path, bool preview) {
+    if (report_type == QStringLiteral("full")) {
+        // The full report prints the dashboard's figures: the period goes to the dashboard first, as far
+        // as its lists of day-record dates hold the two dates.
+        shell_.period().select(period.first, period.last);
+        if (RefreshComponent* hub = shell_.registry().refresh) {
+            hub->_refresh_dashboard();
+        }
+        return _export_pdf(output_path, preview);
+    }
+    if (report_type == QStringLiteral("cash")) {
+        return _export_cash_closing_report(period, output_path, preview);
+    }
+    if (report_type == QStringLiteral("items")) {
+        return _export_item_sales_report(period, output_path, preview);
+    }
+    if (report_type == QStringLiteral("employees")) {
+        return _export_employees_report(period, output_path, preview);
+    }
+    return false;
+}
+
+QString ReportCentre::ask_pdf_path(const QString& title, const QString& proposal) {
+    const QString chosen = choose_pdf_path(title, proposal);
+    if (chosen.isEmpty()) {
+        return QString();
+    }
+    const QString path = with_report_ending(chosen, false);
+    // The save dialog asked about the name as typed, not about the one with the ending.
+    if (path != chosen && QFileInfo::exists(path)) {
+        const auto answer = report_box(
+            box_parent(), QMessageBox::Question, QStringLiteral("استبدال الملف"),
+            QStringLiteral("الملف \"%1\" موجود مسبقاً. هل تريد استبداله؟").arg(QFileInfo(path).fileName()),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        if (answer != QMessageBox::Yes) {
+            return QString();
+        }
+    }
+    return path;
+}
+
+bool ReportCentre::_open_html_report_preview(const QString& path, const QString& report_html) {
+    try {
+        const QFileInfo file(path);
+        const QString absolute = file.absoluteFilePath();
+        if (!QDir().mkpath(file.absolutePath())) {
+            throw std::runtime_error(
+                QStringLiteral("cannot create the folder %1").arg(file.absolutePath()).toStdString());
+        }
+        write_report_file(absolute, report_html.toUtf8());
+        // The browser's answer is not waited for: a machine without one can still export the PDF.
+        shell_.platform().desktop().open(QUrl::fromLocalFile(absolute));
+        return true;
+    } catch (const std::exception& failure) {
+        report_box(box_parent(), QMessageBox::Critical, QStringLiteral("خطأ في المعاينة"),
+                   QStringLiteral("تعذر فتح معاينة التقرير:\n") + failure_of(failure));
+        return false;
+    }
+}
+
+bool ReportCentre::_save_tabular_report_pdf(const TabularReport& report, const ReportPeriod& period,
+                                            const QString& output_path, bool preview) {
+    if (report.rows.empty()) {
+        report_box(box_parent(), QMessageBox::Information, QStringLiteral("لا توجد بيانات"),
+                   QStringLiteral("لا توجد بيانات لـ %1 خلال الفترة المختارة.").arg(report.title));
+        return false;
+    }
+    const QString path =
+        output_path.isEmpty()
+            ? ask_pdf_path(QStringLiteral("حفظ ") + report.title,
+                           QStringLiteral("%1_%2_%3.pdf").arg(report.prefix, period.first, period.last))
+            : with_report_ending(output_path, preview);
+    if (path.isEmpty()) {
+        return false;
+    }
+    DB& db = shell_.db();
+    const ReportHeading heading{report_shop_name(setting(db, settings_key::store_name)),
+                                read_report_logo(setting(db, settings_key::logo_path)), period.first,
+                                period.last, report_issue_time(shell_.clock().now())};
+    if (preview) {
+        return _open_html_report_preview(path, tabular_report_html(report, heading, false));
+    }
+    try {
+        write_report_file(
+            path, render_report_pdf(tabular_report_html(report, heading, true), ReportPaper::Landscape));
+    } catch (const std::exception& failure) {
+        report_box(box_parent(), QMessageBox::Critical, QStringLiteral("خطأ في التقرير"),
+                   QStringLiteral("تعذر إنشاء التقرير:\n") + failure_of(failure));
+        return false;
+    }
+    shell_.show_notif(saved_text(path), QStringLiteral("success"), QString(), 4500);
+    return true;
+}
+
+bool ReportCentre::_export_cash_closing_report(const ReportPeriod& period, const QString& output_path,
+                                               bool preview) {
+    return _save_tabular_report_pdf(cash_closing_report(shell_.db(), period.first, period.last), period,
+                                    output_path, preview);
+}
+
+bool ReportCentre::_export_item_sales_report(const ReportPeriod& period, const QString& output_path,
+                                             bool preview) {
+    return _save_tabular_report_pdf(item_sales_report(shell_.db(), period.first, period.last), period,
+                                    output_path, preview);
+}
+
+bool ReportCentre::_export_employees_report(const ReportPeriod& period, const QString& output_path,
+                                            bool preview) {
+    return _save_tabular_report_pdf(employees_report(shell_.db(), period.first, period.last), period,
+                                    output_path, preview);
+}
+
+bool ReportCentre::_export_pdf(const QString& output_path, bool preview) {
+    if (!shell_.fields()._last_summary) {
+        report_box(box_parent(), QMessageBox::Information, QStringLiteral("ℹ"),
+                   QStringLiteral("افتح اللوحة المالية أولاً ليتم تجميع البيانات."));
+        return false;
+    }
+    const FullReportFigures figures = report_figures(*shell_.fields()._last_summary);
+    const QString shop = report_shop_name(figures.store);
+    // The shop name may hold characters that a file name cannot.
+    const QString path =
+        output_path.isEmpty()
+            ? ask_pdf_path(
+                  QStringLiteral("حفظ التقرير كـ PDF"),
+                  QStringLiteral("تقرير_%1_%2_%3.pdf").arg(file_name_part(shop), figures.d1, figures.d2))
+            : with_report_ending(output_path, preview);
+    if (path.isEmpty()) {
+        return false;
+    }
+    DB& db = shell_.db();
+    const QString issued = report_issue_time(shell_.clock().now());
+    const auto logo = read_report_logo(setting(db, settings_key::logo_path));
+    const QString notes = db.get_notes().trimmed();
+    if (preview) {
+        return _open_html_report_preview(path, full_report_html(figures, notes, logo, issued, false));
+    }
+    try {
+        write_report_file(path, render_report_pdf(full_report_html(figures, notes, logo, issued, true),
+                                                  ReportPaper::Portrait));
+    } catch (const std::exception& failure) {
+        report_box(box_parent(), QMessageBox::Critical, QStringLiteral("خطأ"),
+                   QStringLiteral("فشل التصدير:\n") + failure_of(failure));
+        return false;
+    }
+    shell_.show_notif(saved_text(path), QStringLiteral("success"), QString(), 6000);
+    // The copy in the program's folder is a convenience: its failure leaves the saved PDF standing.
+    copy_report(path, QDir(program_dir()).filePath(QStringLiteral("pages/reports")), figures.d1);
+    return true;
+}
+
+}  // namespace nuvra
