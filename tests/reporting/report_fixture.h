@@ -5,16 +5,22 @@
 // the dashboard's refresh.
 
 #include <sys/resource.h>
+
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QObject>
 #include <QProcess>
 #include <QStringList>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextTable>
+#include <QTimer>
 #include <csignal>
+#include <functional>
+#include <optional>
 #include <vector>
 
 #include "core/database.h"
@@ -164,6 +170,26 @@ private:
     void (*previous_handler_)(int) = nullptr;
 };
 
+// Closes every modal box that opens while the object lives, noting its title and text: a box that
+// should not come never blocks the test.
+class UnexpectedBoxes {
+public:
+    UnexpectedBoxes() {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                auto* box = qobject_cast<QMessageBox*>(modal);
+                seen << modal->windowTitle() + QLatin1Char('|') + (box ? box->text() : QString());
+                modal->close();
+            }
+        });
+        timer_.start(10);
+    }
+    QStringList seen;
+
+private:
+    QTimer timer_;
+};
+
 // The dashboard's refresh, recording the period the top bar holds each time it runs.
 class StandInRefresh : public QObject, public RefreshComponent {
 public:
@@ -172,11 +198,19 @@ public:
     bool _refresh_all() override { return true; }
     void _refresh_dashboard() override {
         periods << shell_.period().from() + QLatin1Char('|') + shell_.period().to();
+        if (figures) {
+            PeriodSummary summary = *figures;
+            summary.d1 = shell_.period().from();
+            summary.d2 = shell_.period().to();
+            shell_.fields()._last_summary = summary;
+        }
     }
     void _reset_filters() override {}
     void _filter_this_month() override {}
 
     QStringList periods;
+    // When set, every refresh stores these figures for the period the top bar holds.
+    std::optional<PeriodSummary> figures;
 
 private:
     Shell& shell_;
