@@ -13,6 +13,7 @@ PACKAGES=(
     fonts-noto-core fonts-noto-color-emoji fonts-dejavu-core
     xvfb xauth
     locales
+    poppler-utils
 )
 
 as_root() {

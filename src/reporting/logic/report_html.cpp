@@ -107,9 +107,9 @@ QString tabular_css(bool for_pdf) {
         " border: 1px solid #cbd5e1; padding: 28px; border-radius: 10px;"
         " box-shadow: 0 6px 24px rgba(15, 23, 42, 0.08); box-sizing: border-box; }\n"
         "table { border-collapse: collapse; }\n"
-        "td.head { border-bottom: 4px solid #2563eb; padding-bottom: 14px; }\n"
+        "td.head { border-bottom: 4px solid #2563eb; padding-bottom: 8px; }\n"
         ".logo { max-height: 80px; max-width: 200px; margin-bottom: 8px; }\n"
-        "h1 { font-size: 26px; color: #1e293b; margin-top: 4px; margin-bottom: 12px; }\n"
+        "h1 { font-size: 26px; color: #1e293b; margin-top: 2px; margin-bottom: 6px; }\n"
         "td.meta { background-color: #f8fafc; border: 1px solid #e2e8f0; color: #64748b; line-height: 1.9;"
         " padding: 8px 14px; text-align: center; }\n"
         "table.summary { border-collapse: separate; table-layout: fixed; margin-top: 8px; margin-bottom: "
@@ -117,7 +117,7 @@ QString tabular_css(bool for_pdf) {
         "td.box { background-color: #ecfdf5; border: 1px solid #a7f3d0; border-radius: 8px; padding: 10px;"
         " text-align: center; }\n"
         ".label { color: #64748b; font-size: 11px; }\n"
-        ".value { color: #059669; font-size: 16px; font-weight: bold; }\n"
+        ".value { color: #059669; font-size: 16px; font-weight: bold; white-space: nowrap; }\n"
         "table.data { border: 1px solid #e2e8f0; }\n"
         "th { background-color: #1e293b; color: #ffffff; font-size: 12px; padding: 9px 6px; }\n"
         "td.cell { text-align: center; border-bottom: 1px solid #e2e8f0; padding: 5px 6px; }\n"
@@ -126,7 +126,7 @@ QString tabular_css(bool for_pdf) {
         "}\n"
         "td.footer { text-align: center; color: #94a3b8; font-size: 10px; border-top: 1px solid #e2e8f0;"
         " padding-top: 10px; }\n"
-        "table.spaced { margin-top: 16px; }\n");
+        "table.spaced { margin-top: 12px; }\n");
     const QString print_rules = QStringLiteral(
         "body { background-color: #ffffff; font-size: 9px; }\n"
         ".toolbar { display: none; }\n"
