@@ -196,6 +196,8 @@ public:
     StandInRefresh(Shell& shell, QObject* parent)
         : QObject(parent), shell_(shell), registration_(shell.registry().refresh, this) {}
     bool _refresh_all() override { return true; }
+    void _pop_combos() override {}
+    std::vector<DayRecord> _get_filtered() override { return {}; }
     void _refresh_dashboard() override {
         periods << shell_.period().from() + QLatin1Char('|') + shell_.period().to();
         if (figures) {
