@@ -173,6 +173,21 @@ private Q_SLOTS:
                      .isNull());
     }
 
+    void the_pdf_keeps_the_lines_of_cells_with_their_own_colours() {
+        QTextDocument document;
+        document.setHtml(full_report_html(march(), QString(), std::nullopt, ISSUED, true));
+        QTextCursor cursor = document.find(QStringLiteral("المجموع"));
+        QVERIFY(cursor.currentTable() != nullptr);
+        QTextTable* days = cursor.currentTable();
+        const int foot = days->cellAt(cursor).row();
+        for (int c = 0; c < days->columns(); ++c) {
+            QVERIFY2(days->cellAt(foot, c).format().toTableCellFormat().topBorder() >= 2,
+                     qPrintable(QString::number(c)));
+            QVERIFY2(days->cellAt(foot - 1, c).format().toTableCellFormat().bottomBorder() >= 1,
+                     qPrintable(QString::number(c)));
+        }
+    }
+
     void no_day_with_sales() {
         FullReportFigures figures = march();
         figures.days_with_sales = 0;

@@ -1,8 +1,12 @@
 #include "reporting/logic/report_data.h"
 
+#include <sqlite3.h>
+
+#include <QByteArray>
 #include <QHash>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <set>
 
 #include "core/database.h"
@@ -30,23 +34,101 @@ int month_key(const QString& date) {
     return date.left(4).toInt() * 100 + date.mid(5, 2).toInt();
 }
 
-// The catalogue's value of the first item by id that bears the line's name; 0 without a catalogue.
-QString catalogue_value(Connection& db, const char* column) {
-    if (!db.table_columns(QStringLiteral("items")).contains(QString::fromLatin1(column))) {
-        return QStringLiteral("0");
+// The sums of one item name over the period's sold lines.
+struct NameSums {
+    QByteArray name;  // UTF-8, as stored
+    double qty = 0;
+    double price_sum = 0;
+    double price_weighted = 0;  // Σ unit price × quantity
+    double cost_sum = 0;
+    double cost_weighted = 0;
+};
+
+[[noreturn]] void fail_on(sqlite3* handle) {
+    throw DbError(QString::fromUtf8(sqlite3_errmsg(handle)), sqlite3_errcode(handle));
+}
+
+// The period's sold lines summed per name in one pass over them, names in order of first appearance.
+// SQL's GROUP BY would sort every line first, which takes several times as long over years of lines.
+std::vector<NameSums> sums_by_name(Connection& db, const QString& first, const QString& last) {
+    sqlite3* handle = db.handle();
+    if (handle == nullptr) {
+        throw DbError(QStringLiteral("Cannot operate on a closed database."));
     }
-    return QStringLiteral("(SELECT i.%1 FROM items i WHERE i.name = s.item_name ORDER BY i.id LIMIT 1)")
-        .arg(QString::fromLatin1(column));
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(handle,
+                           "SELECT item_name, qty, unit_price, unit_cost FROM sale_items "
+                           "WHERE sale_date BETWEEN ? AND ?",
+                           -1, &raw, nullptr) != SQLITE_OK) {
+        fail_on(handle);
+    }
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> statement(raw, sqlite3_finalize);
+    const QByteArray from = first.toUtf8();
+    const QByteArray to = last.toUtf8();
+    sqlite3_bind_text(raw, 1, from.constData(), int(from.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(raw, 2, to.constData(), int(to.size()), SQLITE_TRANSIENT);
+
+    std::vector<NameSums> sums;
+    QHash<QByteArray, size_t> slot_of;
+    int status = SQLITE_ROW;
+    while ((status = sqlite3_step(raw)) == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(raw, 0));
+        const int size = sqlite3_column_bytes(raw, 0);
+        // Looked up without a copy; the name is copied once, when it first appears.
+        const QByteArray name = QByteArray::fromRawData(text != nullptr ? text : "", size);
+        auto found = slot_of.constFind(name);
+        if (found == slot_of.cend()) {
+            sums.push_back({QByteArray(name.constData(), name.size())});
+            found = slot_of.insert(sums.back().name, sums.size() - 1);
+        }
+        NameSums& item = sums[*found];
+        // NULL reads as 0, which adds what SQL's SUM would.
+        const double qty = sqlite3_column_double(raw, 1);
+        const double price = sqlite3_column_double(raw, 2);
+        const double cost = sqlite3_column_double(raw, 3);
+        item.qty += qty;
+        item.price_sum += price;
+        item.price_weighted += price * qty;
+        item.cost_sum += cost;
+        item.cost_weighted += cost * qty;
+    }
+    if (status != SQLITE_DONE) {
+        fail_on(handle);
+    }
+    return sums;
+}
+
+struct CatalogueValues {
+    double price = 0;
+    double cost = 0;
+};
+
+// The price and cost of the first item by id of each name; empty without a catalogue.
+QHash<QByteArray, CatalogueValues> catalogue_values(Connection& db) {
+    const QStringList columns = db.table_columns(QStringLiteral("items"));
+    QHash<QByteArray, CatalogueValues> values;
+    if (!columns.contains(QStringLiteral("name"))) {
+        return values;
+    }
+    // Column names, not values: a catalogue of an older version may lack one.
+    const auto column = [&columns](const char* name) {
+        return columns.contains(QString::fromLatin1(name)) ? QString::fromLatin1(name) : QStringLiteral("0");
+    };
+    const QString sql = QStringLiteral("SELECT name, %1 AS price, %2 AS cost FROM items ORDER BY id")
+                            .arg(column("price"), column("cost"));
+    for (const Row& item : db.query(sql)) {
+        const QByteArray name = item.text(QStringLiteral("name")).toUtf8();
+        if (!values.contains(name)) {
+            values.insert(name, {item.real(QStringLiteral("price")), item.real(QStringLiteral("cost"))});
+        }
+    }
+    return values;
 }
 
 // The quantity-weighted sale-time value, or the catalogue's when the lines carry none (or their
 // quantities cancel out).
-double line_value(const Row& row, const QString& sum, const QString& weighted, const QString& catalogue,
-                  double quantity) {
-    if (row.real(sum) > 0 && quantity != 0) {
-        return row.real(weighted) / quantity;
-    }
-    return row.real(catalogue);
+double line_value(double sum, double weighted, double quantity, double catalogue) {
+    return sum > 0 && quantity != 0 ? weighted / quantity : catalogue;
 }
 
 }  // namespace
@@ -128,30 +210,27 @@ TabularReport item_sales_report(Connection& db, const QString& first, const QStr
                       QStringLiteral("سعر البيع"),     QStringLiteral("التكلفة"),
                       QStringLiteral("قيمة المبيعات"), QStringLiteral("الربح")};
     // One row per name: the lines of every item that bears it, returned invoices' lines included.
-    const QString sql = QStringLiteral(
-                            "SELECT s.item_name AS item_name, SUM(s.qty) AS qty, "
-                            "SUM(s.unit_price) AS price_sum, SUM(s.unit_price * s.qty) AS price_weighted, "
-                            "SUM(s.unit_cost) AS cost_sum, SUM(s.unit_cost * s.qty) AS cost_weighted, "
-                            "%1 AS item_price, %2 AS item_cost "
-                            "FROM sale_items s WHERE s.sale_date BETWEEN ? AND ? "
-                            "GROUP BY s.item_name ORDER BY qty DESC, s.item_name")
-                            .arg(catalogue_value(db, "price"), catalogue_value(db, "cost"));
+    std::vector<NameSums> sums = sums_by_name(db, first, last);
+    // By quantity, larger first, then by name as SQLite orders texts (their UTF-8 bytes).
+    std::stable_sort(sums.begin(), sums.end(), [](const NameSums& a, const NameSums& b) {
+        return a.qty != b.qty ? a.qty > b.qty : a.name < b.name;
+    });
+    const QHash<QByteArray, CatalogueValues> catalogue =
+        sums.empty() ? QHash<QByteArray, CatalogueValues>() : catalogue_values(db);
     double total_quantity = 0;
     double total_sales = 0;
     double total_profit = 0;
-    for (const Row& item : db.query(sql, {first, last})) {
-        const double quantity = item.real(QStringLiteral("qty"));
-        const double price = line_value(item, QStringLiteral("price_sum"), QStringLiteral("price_weighted"),
-                                        QStringLiteral("item_price"), quantity);
-        const double cost = line_value(item, QStringLiteral("cost_sum"), QStringLiteral("cost_weighted"),
-                                       QStringLiteral("item_cost"), quantity);
-        const double sales = quantity * price;
-        const double profit = quantity * (price - cost);
-        total_quantity += quantity;
+    for (const NameSums& item : sums) {
+        const CatalogueValues fallback = catalogue.value(item.name);
+        const double price = line_value(item.price_sum, item.price_weighted, item.qty, fallback.price);
+        const double cost = line_value(item.cost_sum, item.cost_weighted, item.qty, fallback.cost);
+        const double sales = item.qty * price;
+        const double profit = item.qty * (price - cost);
+        total_quantity += item.qty;
         total_sales += sales;
         total_profit += profit;
-        report.rows.push_back({item.text(QStringLiteral("item_name")), fmt(quantity), fmt(price), fmt(cost),
-                               fmt(sales), fmt(profit)});
+        report.rows.push_back(
+            {QString::fromUtf8(item.name), fmt(item.qty), fmt(price), fmt(cost), fmt(sales), fmt(profit)});
     }
     report.summary = {{QStringLiteral("عدد المواد"), QString::number(report.rows.size())},
                       {QStringLiteral("إجمالي الكمية"), fmt(total_quantity)},

@@ -92,41 +92,52 @@ QString mime_type_of(const QString& path) {
     return types.value(ending, QStringLiteral("image/png"));
 }
 
+// Browsers draw one line between two cells with collapsed borders. Qt's rich text lays out collapsed
+// borders many times slower (a month of invoices took three times as long), and with no spacing between
+// cells its separate borders draw the same lines, so the PDF's document keeps them separate.
+QString collapsed_borders(bool for_pdf) {
+    return for_pdf ? QString() : QStringLiteral("table { border-collapse: collapse; }\n");
+}
+
 // ---- the tabular report ----
 
 QString tabular_css(bool for_pdf) {
-    QString css = QStringLiteral(
-        "body { font-family: 'Segoe UI', Tahoma, Arial, sans-serif; color: #1e293b; font-size: 13px;"
-        " background-color: #f1f5f9; direction: rtl; margin: 0; }\n"
-        ".toolbar { position: sticky; top: 0; z-index: 10; background-color: #1e293b; padding: 10px 18px;"
-        " text-align: left; }\n"
-        ".toolbar button { background-color: #2563eb; color: #ffffff; font-family: Tahoma, sans-serif;"
-        " font-size: 13px; font-weight: bold; border: 0; border-radius: 7px; padding: 8px 18px; cursor: "
-        "pointer; }\n"
-        ".page { width: 92%; max-width: 1180px; margin: 22px auto; background-color: #ffffff;"
-        " border: 1px solid #cbd5e1; padding: 28px; border-radius: 10px;"
-        " box-shadow: 0 6px 24px rgba(15, 23, 42, 0.08); box-sizing: border-box; }\n"
-        "table { border-collapse: collapse; }\n"
-        "td.head { border-bottom: 4px solid #2563eb; padding-bottom: 8px; }\n"
-        ".logo { max-height: 80px; max-width: 200px; margin-bottom: 8px; }\n"
-        "h1 { font-size: 26px; color: #1e293b; margin-top: 2px; margin-bottom: 6px; }\n"
-        "td.meta { background-color: #f8fafc; border: 1px solid #e2e8f0; color: #64748b; line-height: 1.9;"
-        " padding: 8px 14px; text-align: center; }\n"
-        "table.summary { border-collapse: separate; table-layout: fixed; margin-top: 8px; margin-bottom: "
-        "8px; }\n"
-        "td.box { background-color: #ecfdf5; border: 1px solid #a7f3d0; border-radius: 8px; padding: 10px;"
-        " text-align: center; }\n"
-        ".label { color: #64748b; font-size: 11px; }\n"
-        ".value { color: #059669; font-size: 16px; font-weight: bold; white-space: nowrap; }\n"
-        "table.data { border: 1px solid #e2e8f0; }\n"
-        "th { background-color: #1e293b; color: #ffffff; font-size: 12px; padding: 9px 6px; }\n"
-        "td.cell { text-align: center; border-bottom: 1px solid #e2e8f0; padding: 5px 6px; }\n"
-        "td.even { background-color: #f8fafc; }\n"
-        "td.note { background-color: #fff7ed; border: 1px solid #fed7aa; color: #9a3412; padding: 10px 14px; "
-        "}\n"
-        "td.footer { text-align: center; color: #94a3b8; font-size: 10px; border-top: 1px solid #e2e8f0;"
-        " padding-top: 10px; }\n"
-        "table.spaced { margin-top: 12px; }\n");
+    QString css =
+        collapsed_borders(for_pdf) +
+        QStringLiteral(
+            "body { font-family: 'Segoe UI', Tahoma, Arial, sans-serif; color: #1e293b; font-size: 13px;"
+            " background-color: #f1f5f9; direction: rtl; margin: 0; }\n"
+            ".toolbar { position: sticky; top: 0; z-index: 10; background-color: #1e293b; padding: 10px 18px;"
+            " text-align: left; }\n"
+            ".toolbar button { background-color: #2563eb; color: #ffffff; font-family: Tahoma, sans-serif;"
+            " font-size: 13px; font-weight: bold; border: 0; border-radius: 7px; padding: 8px 18px; cursor: "
+            "pointer; }\n"
+            ".page { width: 92%; max-width: 1180px; margin: 22px auto; background-color: #ffffff;"
+            " border: 1px solid #cbd5e1; padding: 28px; border-radius: 10px;"
+            " box-shadow: 0 6px 24px rgba(15, 23, 42, 0.08); box-sizing: border-box; }\n"
+            "td.head { border-bottom: 4px solid #2563eb; padding-bottom: 8px; }\n"
+            ".logo { max-height: 80px; max-width: 200px; margin-bottom: 8px; }\n"
+            "h1 { font-size: 26px; color: #1e293b; margin-top: 2px; margin-bottom: 6px; }\n"
+            "td.meta { background-color: #f8fafc; border: 1px solid #e2e8f0; color: #64748b; line-height: "
+            "1.9;"
+            " padding: 8px 14px; text-align: center; }\n"
+            "table.summary { border-collapse: separate; table-layout: fixed; margin-top: 8px; margin-bottom: "
+            "8px; }\n"
+            "td.box { background-color: #ecfdf5; border: 1px solid #a7f3d0; border-radius: 8px; padding: "
+            "10px;"
+            " text-align: center; }\n"
+            ".label { color: #64748b; font-size: 11px; }\n"
+            ".value { color: #059669; font-size: 16px; font-weight: bold; white-space: nowrap; }\n"
+            "table.data { border: 1px solid #e2e8f0; }\n"
+            "th { background-color: #1e293b; color: #ffffff; font-size: 12px; padding: 9px 6px; }\n"
+            "td.cell { text-align: center; border-bottom: 1px solid #e2e8f0; padding: 5px 6px; }\n"
+            "td.even { background-color: #f8fafc; }\n"
+            "td.note { background-color: #fff7ed; border: 1px solid #fed7aa; color: #9a3412; padding: 10px "
+            "14px; "
+            "}\n"
+            "td.footer { text-align: center; color: #94a3b8; font-size: 10px; border-top: 1px solid #e2e8f0;"
+            " padding-top: 10px; }\n"
+            "table.spaced { margin-top: 12px; }\n");
     const QString print_rules = QStringLiteral(
         "body { background-color: #ffffff; font-size: 9px; }\n"
         ".toolbar { display: none; }\n"
@@ -144,6 +155,7 @@ QString tabular_css(bool for_pdf) {
 
 QString full_css(bool for_pdf) {
     QString css =
+        collapsed_borders(for_pdf) +
         QStringLiteral(
             "body { font-family: Tahoma, Arial, sans-serif; direction: rtl; color: #111827; font-size: 9px;"
             " background-color: #ffffff; margin: 0; }\n"
@@ -152,7 +164,6 @@ QString full_css(bool for_pdf) {
             ".toolbar button { background-color: #2563EB; color: #ffffff; font-weight: bold; border: 0;"
             " border-radius: 7px; padding: 7px 16px; cursor: pointer; font-family: Tahoma, Arial, "
             "sans-serif; }\n"
-            "table { border-collapse: collapse; }\n"
             "table.page { width: %1; max-width: 500px; margin: 18px auto; border-collapse: separate; }\n"
             "td.page { border: 2px solid #2563EB; border-radius: 12px; padding: 26px 28px; }\n"
             "table.break { page-break-before: always; break-before: page; }\n"
@@ -184,7 +195,7 @@ QString full_css(bool for_pdf) {
             "table.days { width: 90%; margin: 10px auto 0 auto; }\n"
             "table.days th { background-color: #f3f4f6; font-size: 9.5px; border-bottom: 2.5px solid #2563EB;"
             " padding: 4px 6px; }\n"
-            "table.days td { padding: 1px 6px; border-bottom: 1px solid #f3f4f6; }\n"
+            "table.days td { padding: 0 6px; border-bottom: 1px solid #f3f4f6; }\n"
             "table.days td.date { color: #6b7280; }\n"
             "table.days td.foot { font-weight: bold; background-color: #EFF6FF; border-top: 2.5px solid "
             "#2563EB; }\n"
@@ -212,6 +223,11 @@ QString full_css(bool for_pdf) {
                "td.page { background-color: #ffffff; box-shadow: 0 6px 24px rgba(15, 23, 42, 0.08); }\n"
                "}\n");
 }
+
+// Qt's rich text drops a cell's borders from the style sheet when the cell has a style attribute of its
+// own, so the cells with one carry their lines in it.
+const QString CELL_LINE = QStringLiteral("border-bottom: 1px solid #f3f4f6;");
+const QString FOOT_LINE = QStringLiteral("border-top: 2.5px solid #2563EB;");
 
 QString money_html(double value) {
     return fmt(value) + QStringLiteral("<span class=\"unit\">%1</span>").arg(UNIT);
@@ -246,7 +262,8 @@ QString page_box(const QString& content, bool new_page, bool for_pdf) {
 
 QString figure_box(const QString& label, const QString& value, const QString& colour, int width_percent) {
     return QStringLiteral(
-               "<td class=\"figure\" width=\"%1%\" style=\"border-top: 3px solid %2;\">"
+               "<td class=\"figure\" width=\"%1%\" style=\"border: 1px solid #e5e7eb; border-top: 3px solid "
+               "%2;\">"
                "<div class=\"figure-label\">%3</div>"
                "<div class=\"figure-value\" dir=\"ltr\" style=\"color: %2;\">%4</div></td>")
         .arg(width_percent)
@@ -256,8 +273,9 @@ QString figure_box(const QString& label, const QString& value, const QString& co
 QString detail_row(const QString& label, const QString& value, const QString& colour, bool for_pdf) {
     return row_of(
         {QStringLiteral("<td class=\"detail-label\" align=\"right\">%1</td>").arg(label),
-         QStringLiteral("<td class=\"detail-value\" dir=\"ltr\" align=\"left\" style=\"color: %1;\">%2</td>")
-             .arg(colour, value)},
+         QStringLiteral(
+             "<td class=\"detail-value\" dir=\"ltr\" align=\"left\" style=\"color: %1; %3\">%2</td>")
+             .arg(colour, value, CELL_LINE)},
         for_pdf);
 }
 
@@ -269,7 +287,7 @@ QString day_row(const DayRecord& record, size_t position, bool for_pdf) {
     const QString background = record.sales > 0    ? QStringLiteral("#fffef4")
                                : position % 2 == 1 ? QStringLiteral("#f9fafb")
                                                    : QStringLiteral("#ffffff");
-    const QString fill = QStringLiteral(" background-color: %1;").arg(background);
+    const QString fill = QStringLiteral(" background-color: %1; %2").arg(background, CELL_LINE);
     QStringList cells = {QStringLiteral("<td class=\"date\" align=\"right\" style=\"%1\">%2</td>")
                              .arg(fill.trimmed(), esc(record.date))};
     const auto figure = [&cells, &fill](double value, const QString& colour, bool bold) {
@@ -483,8 +501,8 @@ QString full_report_html(const FullReportFigures& figures, const QString& notes,
         day_page += day_row(figures.recs[i], i, for_pdf);
     }
     const auto foot = [](const QString& colour, double value) {
-        return QStringLiteral("<td class=\"foot\" dir=\"ltr\" align=\"left\" style=\"color: %1;\">%2</td>")
-            .arg(colour, fmt(value));
+        return QStringLiteral("<td class=\"foot\" dir=\"ltr\" align=\"left\" style=\"color: %1; %3\">%2</td>")
+            .arg(colour, fmt(value), FOOT_LINE);
     };
     day_page += row_of({QStringLiteral("<td class=\"foot date\" align=\"right\">المجموع</td>"),
                         foot(QStringLiteral("#2563EB"), figures.sales),
