@@ -6,18 +6,15 @@
 
 #include <sys/resource.h>
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QObject>
 #include <QProcess>
 #include <QStringList>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextTable>
-#include <QTimer>
 #include <csignal>
 #include <functional>
 #include <optional>
@@ -168,26 +165,6 @@ public:
 private:
     rlimit previous_{};
     void (*previous_handler_)(int) = nullptr;
-};
-
-// Closes every modal box that opens while the object lives, noting its title and text: a box that
-// should not come never blocks the test.
-class UnexpectedBoxes {
-public:
-    UnexpectedBoxes() {
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            if (QWidget* modal = QApplication::activeModalWidget()) {
-                auto* box = qobject_cast<QMessageBox*>(modal);
-                seen << modal->windowTitle() + QLatin1Char('|') + (box ? box->text() : QString());
-                modal->close();
-            }
-        });
-        timer_.start(10);
-    }
-    QStringList seen;
-
-private:
-    QTimer timer_;
 };
 
 // The dashboard's refresh, recording the period the top bar holds each time it runs.

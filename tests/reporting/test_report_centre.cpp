@@ -498,10 +498,10 @@ private Q_SLOTS:
 
         // A name chosen with its ending was the save dialog's own question.
         chosen_path = out(QStringLiteral("report.pdf"));
-        UnexpectedBoxes boxes;
+        ModalPilot no_box;
         QVERIFY(key == QStringLiteral("full") ? centre->_export_pdf()
                                               : centre->_run_report_request(key, MARCH));
-        QCOMPARE(boxes.seen, QStringList());
+        QVERIFY2(no_box.problems().isEmpty(), qPrintable(no_box.problems()));
     }
 
     void a_failing_target_data() {
@@ -603,9 +603,9 @@ private Q_SLOTS:
     void the_copy_fails_quietly() {
         write_bytes(fixture->dir.file(QStringLiteral("pages")), "a file where the folder should be");
         window->fields()._last_summary = march_summary();
-        UnexpectedBoxes boxes;
+        ModalPilot no_box;
         QVERIFY(centre->_export_pdf(out(QStringLiteral("full.pdf"))));
-        QCOMPARE(boxes.seen, QStringList());
+        QVERIFY2(no_box.problems().isEmpty(), qPrintable(no_box.problems()));
         QVERIFY(file_bytes(out(QStringLiteral("full.pdf"))).startsWith("%PDF"));
         QCOMPARE(toast_text(*window), QStringLiteral("تم حفظ التقرير: full.pdf"));
     }

@@ -156,6 +156,7 @@ private Q_SLOTS:
     void a_bad_command_line() {
         QCOMPARE(run_report({db_path(), "cash", "2025-03-01"}).status, 2);
         QCOMPARE(run_report({db_path(), "cash", "2025-3-1", "2025-03-31", out("x.pdf")}).status, 2);
+        QCOMPARE(run_report({db_path(), "sales", "2025-03-01", "2025-03-31", out("x.pdf")}).status, 2);
         QCOMPARE(run_report({out("missing.db"), "cash", "2025-03-01", "2025-03-31", out("x.pdf")}).status, 2);
     }
 };

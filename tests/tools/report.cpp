@@ -116,6 +116,9 @@ int main(int argc, char** argv) {
     if (!QFileInfo(db_path).isFile()) {
         fail(QStringLiteral("no database file at ") + db_path);
     }
+    if (!QStringList{"full", "cash", "items", "employees"}.contains(key)) {
+        fail(QStringLiteral("KEY must be full, cash, items or employees"));
+    }
     if (!is_iso_date(period.first) || !is_iso_date(period.last)) {
         fail(QStringLiteral("FROM and TO must be YYYY-MM-DD dates"));
     }
