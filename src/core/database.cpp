@@ -166,12 +166,61 @@ private:
         }
     }
 
+public:
+    sqlite3_stmt* raw() const { return stmt_; }
+
+private:
     sqlite3* handle_;
     sqlite3_stmt* stmt_ = nullptr;
     std::shared_ptr<const QStringList> columns_;
 };
 
 }  // namespace
+
+struct Cursor::Impl {
+    Impl(sqlite3* handle, const QString& sql) : statement(handle, sql) {}
+    Statement statement;
+};
+
+Cursor::Cursor(Connection& connection, const QString& sql, const Params& params)
+    : impl_(std::make_unique<Impl>(connection.handle(), sql)) {
+    impl_->statement.bind(params);
+}
+
+Cursor::~Cursor() = default;
+
+bool Cursor::next() {
+    return impl_->statement.step();
+}
+
+int Cursor::column(const QString& name) const {
+    sqlite3_stmt* stmt = impl_->statement.raw();
+    const int count = sqlite3_column_count(stmt);
+    for (int i = 0; i < count; ++i) {
+        if (text_from_sqlite(sqlite3_column_name(stmt, i)) == name) {
+            return i;
+        }
+    }
+    throw DbError(QStringLiteral("no such column in the result: %1").arg(name));
+}
+
+bool Cursor::is_null(int column) const {
+    return sqlite3_column_type(impl_->statement.raw(), column) == SQLITE_NULL;
+}
+
+double Cursor::real(int column) const {
+    return sqlite3_column_double(impl_->statement.raw(), column);
+}
+
+qint64 Cursor::integer(int column) const {
+    return sqlite3_column_int64(impl_->statement.raw(), column);
+}
+
+QByteArrayView Cursor::utf8(int column) const {
+    sqlite3_stmt* stmt = impl_->statement.raw();
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    return QByteArrayView(text != nullptr ? text : "", sqlite3_column_bytes(stmt, column));
+}
 
 // ---- Connection ----
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -99,6 +100,29 @@ private:
     sqlite3* open_handle() const;
     QString path_;
     sqlite3* handle_ = nullptr;
+};
+
+// A query read one row at a time, for results too large to hold as Rows. Columns are found by name
+// once; a text is read as the UTF-8 bytes SQLite holds, valid until the next row.
+class Cursor {
+public:
+    Cursor(Connection& connection, const QString& sql, const Params& params = {});
+    ~Cursor();
+    Cursor(const Cursor&) = delete;
+    Cursor& operator=(const Cursor&) = delete;
+
+    // Steps to the next row; false after the last. Throws DbError.
+    bool next();
+    // The index of a result column; throws DbError for a name the query does not have.
+    int column(const QString& name) const;
+    bool is_null(int column) const;
+    double real(int column) const;  // NULL reads as 0
+    qint64 integer(int column) const;
+    QByteArrayView utf8(int column) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
 };
 
 // A unit of writes: BEGIN IMMEDIATE, or a savepoint when a transaction is already open, so that

@@ -117,6 +117,31 @@ class TestDatabase : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void a_cursor_reads_rows_one_at_a_time() {
+        testing::TempProgramDir dir;
+        auto db = dir.open_db();
+        db->exec(QStringLiteral("CREATE TABLE lines(name TEXT, qty REAL)"));
+        db->exec(QStringLiteral("INSERT INTO lines VALUES('شاي', 2), ('قهوة', NULL), (NULL, 1.5)"));
+        Cursor cursor(
+            *db, QStringLiteral("SELECT name, qty FROM lines WHERE qty IS NULL OR qty > ? ORDER BY rowid"),
+            {1});
+        const int name = cursor.column(QStringLiteral("name"));
+        const int qty = cursor.column(QStringLiteral("qty"));
+        QVERIFY_THROWS_EXCEPTION(DbError, cursor.column(QStringLiteral("price")));
+        QStringList names;
+        QList<double> quantities;
+        int nulls = 0;
+        while (cursor.next()) {
+            names << QString::fromUtf8(cursor.utf8(name));
+            quantities << cursor.real(qty);
+            nulls += cursor.is_null(qty) ? 1 : 0;
+        }
+        QCOMPARE(names, (QStringList{"شاي", "قهوة", ""}));
+        QCOMPARE(quantities, (QList<double>{2, 0, 1.5}));
+        QCOMPARE(nulls, 1);
+        QVERIFY_THROWS_EXCEPTION(DbError, Cursor(*db, QStringLiteral("SELECT nothing FROM nowhere")));
+    }
+
     void new_file_has_the_core_schema() {
         TempProgramDir dir;
         auto db = dir.open_db();

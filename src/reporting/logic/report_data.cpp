@@ -1,7 +1,5 @@
 #include "reporting/logic/report_data.h"
 
-#include <sqlite3.h>
-
 #include <QByteArray>
 #include <QHash>
 #include <algorithm>
@@ -44,38 +42,23 @@ struct NameSums {
     double cost_weighted = 0;
 };
 
-[[noreturn]] void fail_on(sqlite3* handle) {
-    throw DbError(QString::fromUtf8(sqlite3_errmsg(handle)), sqlite3_errcode(handle));
-}
-
 // The period's sold lines summed per name in one pass over them, names in order of first appearance.
 // SQL's GROUP BY would sort every line first, which takes several times as long over years of lines.
 std::vector<NameSums> sums_by_name(Connection& db, const QString& first, const QString& last) {
-    sqlite3* handle = db.handle();
-    if (handle == nullptr) {
-        throw DbError(QStringLiteral("Cannot operate on a closed database."));
-    }
-    sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(handle,
-                           "SELECT item_name, qty, unit_price, unit_cost FROM sale_items "
-                           "WHERE sale_date BETWEEN ? AND ?",
-                           -1, &raw, nullptr) != SQLITE_OK) {
-        fail_on(handle);
-    }
-    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> statement(raw, sqlite3_finalize);
-    const QByteArray from = first.toUtf8();
-    const QByteArray to = last.toUtf8();
-    sqlite3_bind_text(raw, 1, from.constData(), int(from.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_text(raw, 2, to.constData(), int(to.size()), SQLITE_TRANSIENT);
-
+    Cursor lines(db,
+                 QStringLiteral("SELECT item_name, qty, unit_price, unit_cost FROM sale_items "
+                                "WHERE sale_date BETWEEN ? AND ?"),
+                 {first, last});
+    const int name_column = lines.column(QStringLiteral("item_name"));
+    const int qty_column = lines.column(QStringLiteral("qty"));
+    const int price_column = lines.column(QStringLiteral("unit_price"));
+    const int cost_column = lines.column(QStringLiteral("unit_cost"));
     std::vector<NameSums> sums;
     QHash<QByteArray, size_t> slot_of;
-    int status = SQLITE_ROW;
-    while ((status = sqlite3_step(raw)) == SQLITE_ROW) {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(raw, 0));
-        const int size = sqlite3_column_bytes(raw, 0);
+    while (lines.next()) {
+        const QByteArrayView text = lines.utf8(name_column);
         // Looked up without a copy; the name is copied once, when it first appears.
-        const QByteArray name = QByteArray::fromRawData(text != nullptr ? text : "", size);
+        const QByteArray name = QByteArray::fromRawData(text.data(), text.size());
         auto found = slot_of.constFind(name);
         if (found == slot_of.cend()) {
             sums.push_back({QByteArray(name.constData(), name.size())});
@@ -83,17 +66,14 @@ std::vector<NameSums> sums_by_name(Connection& db, const QString& first, const Q
         }
         NameSums& item = sums[*found];
         // NULL reads as 0, which adds what SQL's SUM would.
-        const double qty = sqlite3_column_double(raw, 1);
-        const double price = sqlite3_column_double(raw, 2);
-        const double cost = sqlite3_column_double(raw, 3);
+        const double qty = lines.real(qty_column);
+        const double price = lines.real(price_column);
+        const double cost = lines.real(cost_column);
         item.qty += qty;
         item.price_sum += price;
         item.price_weighted += price * qty;
         item.cost_sum += cost;
         item.cost_weighted += cost * qty;
-    }
-    if (status != SQLITE_DONE) {
-        fail_on(handle);
     }
     return sums;
 }
