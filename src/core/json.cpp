@@ -27,6 +27,11 @@ const JsonStyle& request() {
     static const JsonStyle style{QStringLiteral(", "), QStringLiteral(": "), true, false, -1, {}};
     return style;
 }
+const JsonStyle& file() {
+    static const JsonStyle style{QStringLiteral(","),   QStringLiteral(": "), false, false, 2,
+                                 QStringLiteral("\r\n")};
+    return style;
+}
 }  // namespace json_style
 
 namespace {

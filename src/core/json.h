@@ -60,6 +60,8 @@ const JsonStyle& stored();
 const JsonStyle& canonical();
 // Request bodies for outside services: ", " and ": ", every non-ASCII character escaped.
 const JsonStyle& request();
+// Files for other programs: two blanks of indent per level, ": ", CR LF line ends, no final line end.
+const JsonStyle& file();
 }  // namespace json_style
 
 // Writes the value in the style. Reals take the stored real form (500.0, 1e+16); a real that is not

@@ -194,6 +194,16 @@ QString real_text(double value) {
     return QString::fromLatin1((sign + out).c_str());
 }
 
+QString offset_time_text(const QDateTime& time) {
+    const int offset_minutes = time.offsetFromUtc() / 60;
+    const int size = std::abs(offset_minutes);
+    return time.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")) +
+           QStringLiteral("%1%2:%3")
+               .arg(offset_minutes < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+               .arg(size / 60, 2, 10, QLatin1Char('0'))
+               .arg(size % 60, 2, 10, QLatin1Char('0'));
+}
+
 QString html_escape(const QString& text) {
     QString out;
     out.reserve(text.size());

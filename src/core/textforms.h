@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QVariant>
 #include <optional>
@@ -29,6 +30,10 @@ QString fmt(const QVariant& value, int decimals = 0);
 // ".0" when whole, in exponent form from 1e16 up and below 0.0001 ("1e+16", "2.5e-07").
 // Throws std::invalid_argument for a value that is not finite.
 QString real_text(double value);
+
+// The time to the second with its own UTC offset, as 2026-01-31T14:05:09+03:00; UTC itself is
+// "+00:00", never "Z".
+QString offset_time_text(const QDateTime& time);
 
 // Whether a variant holds an integer or a real number (not a text that looks like one).
 bool holds_integer(const QVariant& value);

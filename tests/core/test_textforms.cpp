@@ -196,14 +196,33 @@ private Q_SLOTS:
     }
 
     void json_indented() {
-        JsonStyle style;
-        style.indent = 2;
-        style.line_end = QStringLiteral("\r\n");
         const Json doc =
             Json::object({{"a", Json::array({1, 2})}, {"e", Json::Array()}, {"o", Json::Object()}});
         QCOMPARE(
-            to_json(doc, style),
+            to_json(doc, json_style::file()),
             QStringLiteral("{\r\n  \"a\": [\r\n    1,\r\n    2\r\n  ],\r\n  \"e\": [],\r\n  \"o\": {}\r\n}"));
+    }
+
+    void offset_time_text_data() {
+        QTest::addColumn<QDateTime>("time");
+        QTest::addColumn<QString>("text");
+        const QDate day(2026, 1, 31);
+        const QTime time(14, 5, 9, 870);
+        QTest::newRow("east") << QDateTime(day, time, Qt::OffsetFromUTC, 3 * 3600)
+                              << QStringLiteral("2026-01-31T14:05:09+03:00");
+        QTest::newRow("utc is no Z") << QDateTime(day, time, Qt::UTC)
+                                     << QStringLiteral("2026-01-31T14:05:09+00:00");
+        QTest::newRow("zero offset") << QDateTime(day, time, Qt::OffsetFromUTC, 0)
+                                     << QStringLiteral("2026-01-31T14:05:09+00:00");
+        QTest::newRow("west") << QDateTime(day, time, Qt::OffsetFromUTC, -5 * 3600)
+                              << QStringLiteral("2026-01-31T14:05:09-05:00");
+        QTest::newRow("half hours") << QDateTime(day, time, Qt::OffsetFromUTC, -(9 * 3600 + 1800))
+                                    << QStringLiteral("2026-01-31T14:05:09-09:30");
+    }
+    void offset_time_text() {
+        QFETCH(QDateTime, time);
+        QFETCH(QString, text);
+        QCOMPARE(nuvra::offset_time_text(time), text);
     }
 
     void json_sorts_by_code_point() {

@@ -1,0 +1,436 @@
+#include "reporting/logic/kitchen_export.h"
+
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonValue>
+#include <QUuid>
+#include <algorithm>
+#include <cmath>
+
+#include "core/config.h"
+#include "core/settings_keys.h"
+#include "core/textforms.h"
+#include "reporting/logic/ledger_export_file.h"
+
+namespace nuvra::kitchen_export {
+
+namespace {
+
+const QString CHECKSUM_KEY = QStringLiteral("checksum_sha256");
+const QString EXPORT_ID_KEY = QStringLiteral("export_id");
+const QString NO_ORDER_TYPE = QStringLiteral("غير محدد");
+
+Json optional_json(const std::optional<qint64>& value) {
+    return value ? Json(*value) : Json();
+}
+
+Json optional_json(const std::optional<QString>& value) {
+    return value ? Json(*value) : Json();
+}
+
+// An identity text that is empty or NULL stands for none.
+std::optional<QString> identity(const QVariant& value) {
+    const QString text = value.isValid() ? value.toString() : QString();
+    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+}
+
+bool code_point_less(const QString& a, const QString& b) {
+    const QList<uint> ua = a.toUcs4();
+    const QList<uint> ub = b.toUcs4();
+    return std::lexicographical_compare(ua.begin(), ua.end(), ub.begin(), ub.end());
+}
+
+// Looks items up by name once per name within one package.
+class ItemLookup {
+public:
+    explicit ItemLookup(Connection& conn)
+        : conn_(conn), has_items_(conn.table_exists(QStringLiteral("items"))) {}
+
+    bool has_items() const { return has_items_; }
+
+    const Rows& candidates(const QString& name) {
+        auto found = by_name_.find(name);
+        if (found == by_name_.end()) {
+            found = by_name_.insert(name, has_items_ ? query(name) : Rows());
+        }
+        return found.value();
+    }
+
+    Rows query(const QString& name) {
+        return conn_.query(QStringLiteral("SELECT id, name, category, item_uid FROM items WHERE name = ? "
+                                          "ORDER BY id"),
+                           {name});
+    }
+
+private:
+    Connection& conn_;
+    bool has_items_;
+    QHash<QString, Rows> by_name_;
+};
+
+// The columns every sale line is read with; `category` comes from the line's item when `items` exists.
+QString sale_line_sql(bool has_items, const QString& condition) {
+    return QStringLiteral(
+               "SELECT s.id AS id, s.invoice_id AS invoice_id, s.item_id AS item_id, s.item_uid AS item_uid, "
+               "s.item_name AS item_name, s.qty AS qty, s.unit_price AS unit_price, s.unit_cost AS "
+               "unit_cost, "
+               "%1 AS category FROM sale_items s %2 WHERE %3 ORDER BY s.id")
+        .arg(has_items ? QStringLiteral("i.category") : QStringLiteral("NULL"),
+             has_items ? QStringLiteral("LEFT JOIN items i ON i.id = s.item_id") : QString(), condition);
+}
+
+Line sale_line(const Row& row) {
+    Line line;
+    line.line_id = QString::number(row.integer(QStringLiteral("id")));
+    if (!row.is_null(QStringLiteral("item_id"))) {
+        line.cashier_item_id = row.integer(QStringLiteral("item_id"));
+    }
+    line.item_uid = identity(row[QStringLiteral("item_uid")]);
+    line.name = row.text(QStringLiteral("item_name"));
+    line.category = row.text(QStringLiteral("category"));
+    line.qty = row.real(QStringLiteral("qty"));
+    line.unit_price = row.real(QStringLiteral("unit_price"));
+    line.unit_cost = row.real(QStringLiteral("unit_cost"));
+    line.match_status = line.item_uid ? STABLE_ID : MANUAL_LINK_REQUIRED;
+    return line;
+}
+
+// A price or quantity member of an older cart line: a number, or a text that reads as one; anything
+// else counts as 0.
+double member_number(const QJsonValue& member) {
+    if (member.isDouble()) {
+        const double value = member.toDouble();
+        return std::isfinite(value) ? value : 0.0;
+    }
+    if (member.isString()) {
+        return read_number(member.toString()).value_or(0.0);
+    }
+    return 0.0;
+}
+
+QString member_text(const QJsonValue& member) {
+    return member.isString() ? member.toString() : member.toVariant().toString();
+}
+
+std::vector<Line> legacy_lines(const Row& invoice, ItemLookup& lookup) {
+    const QString stored = invoice.text(QStringLiteral("items_json"));
+    QJsonParseError error;
+    const QJsonDocument document =
+        QJsonDocument::fromJson(stored.isEmpty() ? QByteArrayLiteral("[]") : stored.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !document.isArray()) {
+        return {};
+    }
+    const QString invoice_id = QString::number(invoice.integer(QStringLiteral("id")));
+    const QJsonArray elements = document.array();
+    std::vector<Line> lines;
+    for (qsizetype place = 0; place < elements.size(); ++place) {
+        const QJsonValue element = elements.at(place);
+        if (!element.isArray() || element.toArray().size() < 3) {
+            continue;
+        }
+        const QJsonArray members = element.toArray();
+        Line line;
+        line.line_id = QStringLiteral("legacy:%1:%2").arg(invoice_id).arg(place);
+        line.name = member_text(members.at(0));
+        line.unit_price = member_number(members.at(1));
+        line.qty = member_number(members.at(2));
+        const Rows& candidates = lookup.candidates(line.name);
+        if (candidates.size() == 1) {
+            const Row& item = candidates.front();
+            line.cashier_item_id = item.integer(QStringLiteral("id"));
+            line.item_uid = identity(item[QStringLiteral("item_uid")]);
+            line.category = item.text(QStringLiteral("category"));
+            line.match_status = MATCHED_BY_UNIQUE_NAME;
+        } else {
+            line.match_status = MANUAL_LINK_REQUIRED;
+        }
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+// Every sale line of the period's invoices in one query, by invoice: a file may lack the index on
+// sale_items(invoice_id), and a query per invoice would then scan the table once per invoice.
+QHash<qint64, std::vector<Line>> period_sale_lines(Connection& conn, const QString& date_from,
+                                                   const QString& date_to, bool has_items) {
+    QHash<qint64, std::vector<Line>> by_invoice;
+    const Rows rows = conn.query(
+        sale_line_sql(has_items, QStringLiteral("s.invoice_id IN (SELECT id FROM invoices WHERE inv_date "
+                                                "BETWEEN ? AND ?)")),
+        {date_from, date_to});
+    for (const Row& row : rows) {
+        by_invoice[row.integer(QStringLiteral("invoice_id"))].push_back(sale_line(row));
+    }
+    return by_invoice;
+}
+
+Json catalog_item(const Row& row, bool include_images, int& image_count) {
+    Json item = Json::object({
+        {QStringLiteral("cashier_item_id"), row.integer(QStringLiteral("id"))},
+        {QStringLiteral("item_uid"), optional_json(identity(row[QStringLiteral("item_uid")]))},
+        {QStringLiteral("name"), row.text(QStringLiteral("name"))},
+        {QStringLiteral("category"), row.text(QStringLiteral("category"))},
+        {QStringLiteral("price"), row.real(QStringLiteral("price"))},
+        {QStringLiteral("cost"), row.real(QStringLiteral("cost"))},
+    });
+    if (include_images) {
+        if (const std::optional<QString> picture =
+                _encoded_item_image(row.text(QStringLiteral("image_path")))) {
+            item.add(QStringLiteral("image_data"), *picture);
+            ++image_count;
+        }
+    }
+    return item;
+}
+
+struct SummaryItem {
+    Line last;
+    double sold_qty = 0;
+    double returned_qty = 0;
+    double net_qty = 0;
+};
+
+class Summary {
+public:
+    void merge(const Line& line, bool returned) {
+        const QString key = line.item_uid ? *line.item_uid : QStringLiteral("legacy:") + line.name;
+        auto found = index_.find(key);
+        if (found == index_.end()) {
+            found = index_.insert(key, items_.size());
+            SummaryItem first;
+            first.last.match_status = MANUAL_LINK_REQUIRED;
+            items_.push_back(first);
+        }
+        SummaryItem& item = items_[found.value()];
+        item.last = line;
+        item.sold_qty += line.qty;
+        (returned ? item.returned_qty : item.net_qty) += line.qty;
+    }
+
+    Json::Array sorted() {
+        std::stable_sort(items_.begin(), items_.end(), [](const SummaryItem& a, const SummaryItem& b) {
+            if (a.net_qty != b.net_qty) {
+                return a.net_qty > b.net_qty;
+            }
+            return code_point_less(a.last.name, b.last.name);
+        });
+        Json::Array out;
+        out.reserve(items_.size());
+        for (const SummaryItem& item : items_) {
+            out.push_back(Json::object({
+                {QStringLiteral("cashier_item_id"), optional_json(item.last.cashier_item_id)},
+                {QStringLiteral("item_uid"), optional_json(item.last.item_uid)},
+                {QStringLiteral("name"), item.last.name},
+                {QStringLiteral("category"), item.last.category},
+                {QStringLiteral("sold_qty"), item.sold_qty},
+                {QStringLiteral("returned_qty"), item.returned_qty},
+                {QStringLiteral("net_qty"), item.net_qty},
+                {QStringLiteral("match_status"), item.last.match_status},
+            }));
+        }
+        return out;
+    }
+
+private:
+    std::vector<SummaryItem> items_;
+    QHash<QString, size_t> index_;
+};
+
+}  // namespace
+
+Json line_json(const Line& line) {
+    return Json::object({
+        {QStringLiteral("line_id"), line.line_id},
+        {QStringLiteral("cashier_item_id"), optional_json(line.cashier_item_id)},
+        {QStringLiteral("item_uid"), optional_json(line.item_uid)},
+        {QStringLiteral("name"), line.name},
+        {QStringLiteral("category"), line.category},
+        {QStringLiteral("qty"), line.qty},
+        {QStringLiteral("unit_price"), line.unit_price},
+        {QStringLiteral("unit_cost"), line.unit_cost},
+        {QStringLiteral("match_status"), line.match_status},
+    });
+}
+
+QString _setting(Connection& conn, const QString& key, const QString& fallback) {
+    const QVariant value = conn.scalar(QStringLiteral("SELECT value FROM settings WHERE key = ?"), {key});
+    return value.isValid() ? value.toString() : fallback;
+}
+
+QString _device_id(Connection& conn) {
+    const QString key = QString::fromUtf8(settings_key::kitchen_device_id);
+    const QString stored = _setting(conn, key, QString()).trimmed();
+    if (!stored.isEmpty()) {
+        return stored;
+    }
+    const QString made = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    conn.exec(QStringLiteral("INSERT INTO settings(key, value) VALUES(?, ?) "
+                             "ON CONFLICT(key) DO UPDATE SET value = excluded.value"),
+              {key, made});
+    return made;
+}
+
+Rows _item_candidates(Connection& conn, const QString& name) {
+    ItemLookup lookup(conn);
+    return lookup.candidates(name);
+}
+
+std::vector<Line> _legacy_lines(Connection& conn, const Row& invoice) {
+    ItemLookup lookup(conn);
+    return legacy_lines(invoice, lookup);
+}
+
+std::vector<Line> _invoice_lines(Connection& conn, const Row& invoice) {
+    ItemLookup lookup(conn);
+    const Rows rows = conn.query(sale_line_sql(lookup.has_items(), QStringLiteral("s.invoice_id = ?")),
+                                 {invoice.integer(QStringLiteral("id"))});
+    if (rows.empty()) {
+        return legacy_lines(invoice, lookup);
+    }
+    std::vector<Line> lines;
+    lines.reserve(rows.size());
+    for (const Row& row : rows) {
+        lines.push_back(sale_line(row));
+    }
+    return lines;
+}
+
+Json build_kitchen_sales_package(Connection& conn, const QString& date_from, const QString& date_to,
+                                 bool include_images, const Clock& clock) {
+    const QString device_id = _device_id(conn);
+    const QString stored_name =
+        _setting(conn, QString::fromUtf8(settings_key::store_name), QString()).trimmed();
+    const QString branch_name = stored_name.isEmpty() ? APP_WORD : stored_name;
+
+    Json source = Json::object({
+        {QStringLiteral("app"), SOURCE_APP},
+        {QStringLiteral("device_id"), device_id},
+        {QStringLiteral("branch_name"), branch_name},
+    });
+    if (include_images) {
+        Json brand = Json::object({{QStringLiteral("store_name"), branch_name}});
+        if (const std::optional<QString> logo =
+                _encoded_item_image(_setting(conn, QString::fromUtf8(settings_key::logo_path), QString()))) {
+            brand.add(QStringLiteral("logo_data"), *logo);
+        }
+        source.add(QStringLiteral("brand"), std::move(brand));
+    }
+
+    ItemLookup lookup(conn);
+    Json::Array catalog;
+    int image_count = 0;
+    if (lookup.has_items()) {
+        const Rows items = conn.query(QStringLiteral(
+            "SELECT id, item_uid, name, category, price, cost, image_path FROM items ORDER BY id"));
+        for (const Row& row : items) {
+            if (row.text(QStringLiteral("name")).trimmed().isEmpty()) {
+                continue;
+            }
+            catalog.push_back(catalog_item(row, include_images, image_count));
+        }
+    }
+
+    const Rows invoice_rows = conn.query(
+        QStringLiteral(
+            "SELECT id, inv_date, inv_time, net, discount, username, items_json, returned, created_at, "
+            "order_type FROM invoices WHERE inv_date BETWEEN ? AND ? ORDER BY id"),
+        {date_from, date_to});
+    QHash<qint64, std::vector<Line>> sale_lines =
+        period_sale_lines(conn, date_from, date_to, lookup.has_items());
+
+    Json::Array invoices;
+    invoices.reserve(invoice_rows.size());
+    Summary summary;
+    qint64 unresolved = 0;
+    for (const Row& row : invoice_rows) {
+        const qint64 id = row.integer(QStringLiteral("id"));
+        const bool returned = row.integer(QStringLiteral("returned")) != 0;
+        const auto sold = sale_lines.find(id);
+        const std::vector<Line> lines =
+            sold != sale_lines.end() ? std::move(sold.value()) : legacy_lines(row, lookup);
+        Json::Array line_items;
+        line_items.reserve(lines.size());
+        for (const Line& line : lines) {
+            if (line.match_status == MANUAL_LINK_REQUIRED) {
+                ++unresolved;
+            }
+            summary.merge(line, returned);
+            line_items.push_back(line_json(line));
+        }
+        const QString order_type = row.text(QStringLiteral("order_type"));
+        invoices.push_back(Json::object({
+            {QStringLiteral("record_id"), device_id + QLatin1Char(':') + QString::number(id)},
+            {QStringLiteral("cashier_invoice_id"), id},
+            {QStringLiteral("date"), row.text(QStringLiteral("inv_date"))},
+            {QStringLiteral("time"), row.text(QStringLiteral("inv_time"))},
+            {QStringLiteral("created_at"), row.text(QStringLiteral("created_at"))},
+            {QStringLiteral("username"), row.text(QStringLiteral("username"))},
+            {QStringLiteral("net"), row.real(QStringLiteral("net"))},
+            {QStringLiteral("discount"), row.real(QStringLiteral("discount"))},
+            {QStringLiteral("returned"), returned},
+            {QStringLiteral("order_type"), order_type.isEmpty() ? NO_ORDER_TYPE : order_type},
+            {QStringLiteral("items"), std::move(line_items)},
+        }));
+    }
+
+    const qint64 invoice_count = static_cast<qint64>(invoices.size());
+    const qint64 catalog_count = static_cast<qint64>(catalog.size());
+    Json package = Json::object({
+        {QStringLiteral("schema"), SCHEMA},
+        {QStringLiteral("source"), std::move(source)},
+        {QStringLiteral("period"),
+         Json::object({{QStringLiteral("from"), date_from}, {QStringLiteral("to"), date_to}})},
+        {QStringLiteral("generated_at"), offset_time_text(clock.now())},
+        {QStringLiteral("invoice_count"), invoice_count},
+        {QStringLiteral("catalog_count"), catalog_count},
+        {QStringLiteral("images_included"), include_images},
+        {QStringLiteral("image_count"), image_count},
+        {QStringLiteral("unresolved_line_count"), unresolved},
+        {QStringLiteral("catalog_items"), std::move(catalog)},
+        {QStringLiteral("invoices"), std::move(invoices)},
+        {QStringLiteral("items"), summary.sorted()},
+    });
+    const QString checksum = sha256(canonical_text(package));
+    package.add(CHECKSUM_KEY, checksum);
+    package.add(EXPORT_ID_KEY,
+                QStringLiteral("%1:%2:%3:%4").arg(device_id, date_from, date_to, checksum.left(16)));
+    return package;
+}
+
+Json export_kitchen_sales(Connection& conn, const QString& date_from, const QString& date_to,
+                          const QString& output_path, bool include_images, const Clock& clock) {
+    Json package = build_kitchen_sales_package(conn, date_from, date_to, include_images, clock);
+    make_parent_folder(output_path);
+    replace_file(output_path, file_text(package).toUtf8());
+    return package;
+}
+
+QString file_text(const Json& package) {
+    return to_json(package, json_style::file());
+}
+
+QString canonical_text(const Json& package) {
+    Json::Object covered;
+    for (const Json::Member& member : std::get<Json::Object>(package.value())) {
+        if (member.first != CHECKSUM_KEY && member.first != EXPORT_ID_KEY) {
+            covered.push_back(member);
+        }
+    }
+    return to_json(Json(std::move(covered)), json_style::canonical());
+}
+
+qint64 package_count(const Json& package, const QString& key) {
+    if (!package.is_object()) {
+        return 0;
+    }
+    for (const Json::Member& member : std::get<Json::Object>(package.value())) {
+        if (member.first == key) {
+            const auto* count = std::get_if<qint64>(&member.second.value());
+            return count != nullptr ? *count : 0;
+        }
+    }
+    return 0;
+}
+
+}  // namespace nuvra::kitchen_export

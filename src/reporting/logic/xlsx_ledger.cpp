@@ -1,0 +1,144 @@
+#include "reporting/logic/xlsx_ledger.h"
+
+#include <xlsxwriter.h>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+#include <QUuid>
+#include <filesystem>
+#include <stdexcept>
+#include <system_error>
+
+namespace nuvra {
+
+namespace {
+
+const char* const LEDGER_SHEET = "السجل اليومي";
+const char* const STOCK_SHEET = "المخزون";
+
+const QStringList LEDGER_HEADER = {QStringLiteral("التاريخ"),          QStringLiteral("المبيعات"),
+                                   QStringLiteral("المشتريات"),        QStringLiteral("السحوبات"),
+                                   QStringLiteral("رأس المال المضاف"), QStringLiteral("ربح اليوم")};
+const QStringList LEDGER_FIGURES = {QStringLiteral("sales"), QStringLiteral("purchases"),
+                                    QStringLiteral("withdrawals"), QStringLiteral("added_capital"),
+                                    QStringLiteral("day_profit")};
+const QStringList STOCK_HEADER = {QStringLiteral("الصنف"), QStringLiteral("سعر الوحدة"),
+                                  QStringLiteral("الكمية"), QStringLiteral("القيمة الإجمالية")};
+const QStringList STOCK_FIGURES = {QStringLiteral("unit_price"), QStringLiteral("quantity"),
+                                   QStringLiteral("total_value")};
+
+[[noreturn]] void fail(lxw_error error) {
+    throw std::runtime_error(QStringLiteral("تعذّرت كتابة ملف Excel: %1")
+                                 .arg(QString::fromUtf8(lxw_strerror(error)))
+                                 .toStdString());
+}
+
+void check(lxw_error error) {
+    if (error != LXW_NO_ERROR) {
+        fail(error);
+    }
+}
+
+// The sheets of one workbook; the workbook is closed (and written) exactly once.
+class Workbook {
+public:
+    explicit Workbook(const QString& path) : book_(workbook_new(QFile::encodeName(path).constData())) {
+        if (book_ == nullptr) {
+            fail(LXW_ERROR_MEMORY_MALLOC_FAILED);
+        }
+        bold_ = workbook_add_format(book_);
+        format_set_bold(bold_);
+    }
+    ~Workbook() {
+        if (book_ != nullptr) {
+            workbook_close(book_);
+        }
+    }
+    Workbook(const Workbook&) = delete;
+    Workbook& operator=(const Workbook&) = delete;
+
+    lxw_worksheet* add_sheet(const char* name, const QStringList& header) {
+        lxw_worksheet* sheet = workbook_add_worksheet(book_, name);
+        if (sheet == nullptr) {
+            fail(LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE);
+        }
+        for (qsizetype column = 0; column < header.size(); ++column) {
+            check(worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(column),
+                                         header.at(column).toUtf8().constData(), bold_));
+        }
+        return sheet;
+    }
+
+    void close() {
+        lxw_workbook* book = book_;
+        book_ = nullptr;
+        check(workbook_close(book));
+    }
+
+private:
+    lxw_workbook* book_;
+    lxw_format* bold_ = nullptr;
+};
+
+void write_text(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t column, const QString& text) {
+    check(worksheet_write_string(sheet, row, column, text.toUtf8().constData(), nullptr));
+}
+
+void write_figures(lxw_worksheet* sheet, lxw_row_t row, const Row& values, const QStringList& columns) {
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        // A figure without value, such as a day without profit, counts as 0.
+        check(worksheet_write_number(sheet, row, static_cast<lxw_col_t>(i + 1), values.real(columns.at(i)),
+                                     nullptr));
+    }
+}
+
+void write_workbook(const QString& path, const Rows& days, const Rows& stock) {
+    Workbook book(path);
+    lxw_worksheet* ledger = book.add_sheet(LEDGER_SHEET, LEDGER_HEADER);
+    lxw_row_t row = 1;
+    for (const Row& day : days) {
+        write_text(ledger, row, 0, day.text(QStringLiteral("date")));
+        write_figures(ledger, row, day, LEDGER_FIGURES);
+        ++row;
+    }
+    lxw_worksheet* items = book.add_sheet(STOCK_SHEET, STOCK_HEADER);
+    row = 1;
+    for (const Row& item : stock) {
+        write_text(items, row, 0, item.text(QStringLiteral("name")));
+        write_figures(items, row, item, STOCK_FIGURES);
+        ++row;
+    }
+    book.close();
+}
+
+std::filesystem::path file_system_path(const QString& path) {
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+}
+
+}  // namespace
+
+void write_ledger_workbook(DB& db, const QString& path) {
+    const Rows days = db.get_all_days();
+    const Rows stock = db.get_inv();
+    const QFileInfo target(path);
+    const QString temporary = target.absoluteDir().filePath(
+        QStringLiteral(".%1.%2.tmp")
+            .arg(target.fileName(), QUuid::createUuid().toString(QUuid::Id128).left(12)));
+    try {
+        write_workbook(temporary, days, stock);
+        std::error_code renamed;
+        std::filesystem::rename(file_system_path(temporary), file_system_path(target.absoluteFilePath()),
+                                renamed);
+        if (renamed) {
+            throw std::runtime_error(QStringLiteral("تعذّر حفظ ملف Excel: %1 (%2)")
+                                         .arg(path, QString::fromStdString(renamed.message()))
+                                         .toStdString());
+        }
+    } catch (...) {
+        QFile::remove(temporary);
+        throw;
+    }
+}
+
+}  // namespace nuvra
