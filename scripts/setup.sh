@@ -8,12 +8,14 @@ PACKAGES=(
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-multimedia-dev qt6-image-formats-plugins
     qt6-qpa-plugins libqt6svg6 qt6-translations-l10n
     libgl-dev
-    libsqlite3-dev libxlsxwriter-dev libcups2-dev libwebp-dev libsodium-dev
+    libsqlite3-dev libxlsxwriter-dev libcups2-dev libwebp-dev libsodium-dev zlib1g-dev
     cups-daemon
     fonts-noto-core fonts-noto-color-emoji fonts-dejavu-core
     xvfb xauth
     locales
     poppler-utils
+
+    python3-openpyxl
 )
 
 as_root() {

@@ -1,6 +1,7 @@
 #include "reporting/logic/xlsx_ledger.h"
 
 #include <xlsxwriter.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
+#include "reporting/logic/xlsx_archive.h"
 
 namespace nuvra {
 
@@ -127,6 +129,7 @@ void write_ledger_workbook(DB& db, const QString& path) {
             .arg(target.fileName(), QUuid::createUuid().toString(QUuid::Id128).left(12)));
     try {
         write_workbook(temporary, days, stock);
+        check_xlsx_archive(temporary, path);
         std::error_code renamed;
         std::filesystem::rename(file_system_path(temporary), file_system_path(target.absoluteFilePath()),
                                 renamed);
