@@ -11,6 +11,7 @@
 #include <QTest>
 #include <csignal>
 
+#include "export_files.h"
 #include "fixtures.h"
 #include "kitchen_fixture.h"
 #include "reporting/logic/csv_ledger.h"
@@ -24,17 +25,6 @@ namespace {
 
 constexpr rlim_t FILE_SIZE_LIMIT = 16 * 1024;
 const QByteArray EARLIER = "the earlier file, kept byte for byte\r\n";
-
-QByteArray file_bytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void write_bytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 // A photo-like picture whose WebP stays large.
 QImage noisy_picture(quint32 start) {
@@ -54,6 +44,7 @@ QImage noisy_picture(quint32 start) {
 void make_shop(const QString& path, const QString& pictures) {
     {
         DB db(path);
+        Transaction all(db);
         db.set(QString::fromUtf8(settings_key::kitchen_device_id), QStringLiteral("kitchen-pc"));
         QDate day(2018, 1, 1);
         for (int i = 0; i < 3000; ++i, day = day.addDays(1)) {
@@ -71,6 +62,7 @@ void make_shop(const QString& path, const QString& pictures) {
             add_item(db, i, QStringLiteral("صنف %1").arg(i), QStringLiteral("عام"), 1000, 400.0,
                      QStringLiteral("uid-%1").arg(i), picture);
         }
+        all.commit();
     }
     // The next opening makes the item indexes; later openings find everything in place.
     DB(path).close();

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
 
 namespace nuvra {
@@ -19,12 +21,19 @@ namespace {
 
 void replace_file(const QString& path, const QByteArray& bytes) {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Unbuffered: a buffered write that the system takes only in part (a full disk, a file-size limit)
+    // is flushed at commit without a word, and the cut file would replace the earlier one.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         fail(QStringLiteral("تعذّر إنشاء الملف"), path, file.errorString());
     }
     // The temporary file is removed when the save file goes out of scope uncommitted.
+    errno = 0;
     if (file.write(bytes) != bytes.size()) {
-        fail(QStringLiteral("تعذّرت كتابة الملف"), path, file.errorString());
+        // A write the system took only in part leaves the file's own error unset.
+        const int code = errno;
+        fail(QStringLiteral("تعذّرت كتابة الملف"), path,
+             file.error() == QFileDevice::NoError && code != 0 ? QString::fromLocal8Bit(std::strerror(code))
+                                                               : file.errorString());
     }
     if (!file.commit()) {
         fail(QStringLiteral("تعذّرت كتابة الملف"), path, file.errorString());
