@@ -9,26 +9,14 @@
 #include <QStringList>
 
 #include "core/errorlog.h"
+#include "reporting/ledger_export_box.h"
 #include "reporting/logic/kitchen_export.h"
+#include "reporting/logic/ledger_export_file.h"
 #include "shell/shell.h"
-#include "ui/theme.h"
 
 namespace nuvra {
 
 namespace {
-
-// The one light look of the export's boxes: white, dark text, light grey buttons.
-void give_light_look(QMessageBox& box) {
-    box.setLayoutDirection(Qt::RightToLeft);
-    box.setTextFormat(Qt::PlainText);
-    box.setStyleSheet(QStringLiteral("QMessageBox { background: %1; }"
-                                     " QLabel, QCheckBox { color: %2; background: transparent; }"
-                                     " QPushButton { background: %3; color: %2; border: 1px solid %4;"
-                                     " border-radius: 6px; padding: 6px 14px; min-width: 92px; }"
-                                     " QPushButton:hover { background: %4; }"
-                                     " QPushButton:default { border: 1px solid %5; }")
-                          .arg(T["white"], T["text"], T["bg2"], T["border2"], T["blue"]));
-}
 
 // Whether to go on, and with pictures; nothing when the user stops.
 std::optional<bool> ask_include_images(QWidget* parent) {
@@ -36,7 +24,7 @@ std::optional<bool> ask_include_images(QWidget* parent) {
                     QStringLiteral("سيتم تصدير دليل الأصناف ومبيعات الفترة المحددة."), QMessageBox::NoButton,
                     parent);
     box.setObjectName(QStringLiteral("kitchen_export_question"));
-    give_light_look(box);
+    give_export_box_look(box);
     box.setInformativeText(
         QStringLiteral("يمكنك تضمين صور الأصناف داخل الملف نفسه. سيتم ضغط الصور لتقليل حجم الملف."));
     auto* include_images = new QCheckBox(QStringLiteral("تضمين صور الأصناف مع التصدير"));
@@ -64,12 +52,12 @@ QString choose_package_path(QWidget* parent, const QString& date_from, const QSt
     path += kitchen_export::FILE_EXTENSION;
     // The save dialog asked about the name without the extension; the name written is asked about here.
     if (QFileInfo::exists(path)) {
-        QMessageBox box(
-            QMessageBox::Warning, QStringLiteral("تأكيد الاستبدال"),
-            QStringLiteral("الملف \"%1\" موجود مسبقًا.\nهل تريد استبداله؟").arg(QFileInfo(path).fileName()),
-            QMessageBox::NoButton, parent);
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("تأكيد الاستبدال"),
+                        QStringLiteral("الملف \"%1\" موجود مسبقًا.\nهل تريد استبداله؟")
+                            .arg(isolated_path(QFileInfo(path).fileName())),
+                        QMessageBox::NoButton, parent);
         box.setObjectName(QStringLiteral("kitchen_export_replace"));
-        give_light_look(box);
+        give_export_box_look(box);
         QPushButton* replace = box.addButton(QStringLiteral("استبدال"), QMessageBox::AcceptRole);
         QPushButton* keep = box.addButton(QStringLiteral("إلغاء"), QMessageBox::RejectRole);
         box.setDefaultButton(keep);
@@ -88,7 +76,7 @@ void show_result(QWidget* parent, const QString& path, const Json& package) {
         QStringLiteral("الفواتير: %1").arg(package_count(package, QStringLiteral("invoice_count"))),
         QStringLiteral("الأصناف: %1").arg(package_count(package, QStringLiteral("catalog_count"))),
         QStringLiteral("الصور المضمّنة: %1").arg(package_count(package, QStringLiteral("image_count"))),
-        QStringLiteral("المسار: %1").arg(path),
+        QStringLiteral("المسار: %1").arg(isolated_path(path)),
     };
     const qint64 unresolved = package_count(package, QStringLiteral("unresolved_line_count"));
     if (unresolved > 0) {
@@ -99,7 +87,7 @@ void show_result(QWidget* parent, const QString& path, const Json& package) {
     QMessageBox box(QMessageBox::Information, QStringLiteral("تم التصدير"), lines.join(QLatin1Char('\n')),
                     QMessageBox::NoButton, parent);
     box.setObjectName(QStringLiteral("kitchen_export_done"));
-    give_light_look(box);
+    give_export_box_look(box);
     box.setDefaultButton(box.addButton(QStringLiteral("حسنًا"), QMessageBox::AcceptRole));
     box.exec();
 }
@@ -107,7 +95,7 @@ void show_result(QWidget* parent, const QString& path, const Json& package) {
 void show_failure(QWidget* parent, const QString& text) {
     QMessageBox box(QMessageBox::Critical, QStringLiteral("فشل التصدير"), text, QMessageBox::Ok, parent);
     box.setObjectName(QStringLiteral("kitchen_export_failed"));
-    give_light_look(box);
+    give_export_box_look(box);
     box.exec();
 }
 

@@ -5,6 +5,7 @@
 #include <QMessageBox>
 
 #include "core/database.h"
+#include "reporting/ledger_export_box.h"
 #include "reporting/logic/csv_ledger.h"
 #include "reporting/logic/xlsx_ledger.h"
 
@@ -16,7 +17,7 @@ void show_export_error(QWidget* parent, const std::exception& failure) {
     QMessageBox box(QMessageBox::Critical, QStringLiteral("خطأ في التصدير"),
                     QString::fromUtf8(failure.what()), QMessageBox::Ok, parent);
     box.setObjectName(QStringLiteral("ledger_export_failed"));
-    box.setTextFormat(Qt::PlainText);
+    give_export_box_look(box);
     box.exec();
 }
 

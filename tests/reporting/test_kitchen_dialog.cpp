@@ -121,9 +121,9 @@ private Q_SLOTS:
         QCOMPARE(python_package_check(path), QStringLiteral("ok"));
         QCOMPARE(title, QStringLiteral("تم التصدير"));
         QCOMPARE(text,
-                 QStringLiteral(
-                     "تم إنشاء ملف نوفرا مطبخ بنجاح.\nالفواتير: 5\nالأصناف: 5\nالصور المضمّنة: 0\n"
-                     "المسار: %1\n\nتنبيه: 5 سطر قديم يحتاج ربط الصنف يدويًا في نوفرا مطبخ بسبب تكرار الاسم.")
+                 QStringLiteral("تم إنشاء ملف نوفرا مطبخ بنجاح.\nالفواتير: 5\nالأصناف: 5\nالصور المضمّنة: 0\n"
+                                "المسار: \u2066%1\u2069\n\nتنبيه: 5 سطر قديم يحتاج ربط الصنف يدويًا في نوفرا "
+                                "مطبخ بسبب تكرار الاسم.")
                      .arg(path));
         QCOMPARE(buttons, QStringList{QStringLiteral("حسنًا")});
         QVERIFY(!cursor_left);
@@ -152,7 +152,7 @@ private Q_SLOTS:
         QCOMPARE(script.left(), 0);
         QCOMPARE(text,
                  QStringLiteral("تم إنشاء ملف نوفرا مطبخ بنجاح.\nالفواتير: 0\nالأصناف: 5\nالصور المضمّنة: 1\n"
-                                "المسار: %1")
+                                "المسار: \u2066%1\u2069")
                      .arg(path));
         QVERIFY(file_bytes(path).contains("\"image_data\": \"data:image/webp;base64,"));
     }

@@ -12,12 +12,22 @@ namespace nuvra {
 namespace {
 
 [[noreturn]] void fail(const QString& what, const QString& path, const QString& reason = QString()) {
-    const QString text = reason.isEmpty() ? QStringLiteral("%1: %2").arg(what, path)
-                                          : QStringLiteral("%1: %2 (%3)").arg(what, path, reason);
+    const QString text =
+        reason.isEmpty()
+            ? QStringLiteral("%1: %2").arg(what, isolated_path(path))
+            : QStringLiteral("%1: %2 (%3)").arg(what, isolated_path(path), left_to_right(reason));
     throw std::runtime_error(text.toStdString());
 }
 
 }  // namespace
+
+QString left_to_right(const QString& text) {
+    return QChar(0x2066) + text + QChar(0x2069);
+}
+
+QString isolated_path(const QString& path) {
+    return left_to_right(QDir::toNativeSeparators(path));
+}
 
 void replace_file(const QString& path, const QByteArray& bytes) {
     QSaveFile file(path);

@@ -10,6 +10,11 @@ namespace nuvra {
 // Throws std::runtime_error with the reason.
 void replace_file(const QString& path, const QByteArray& bytes);
 
+// Text of another script inside Arabic text (a path, a system's message): isolated as left-to-right,
+// so that its slashes and dots stay in place.
+QString left_to_right(const QString& text);
+QString isolated_path(const QString& path);
+
 // Makes the folder that is to hold `path` when it is missing; throws std::runtime_error when it
 // cannot.
 void make_parent_folder(const QString& path);

@@ -1,10 +1,13 @@
 #include "reporting/logic/xlsx_archive.h"
+#include "reporting/logic/ledger_export_file.h"
 
 #include <zlib.h>
+
 #include <QByteArray>
 #include <QFile>
 #include <QXmlStreamReader>
 #include <stdexcept>
+#include "reporting/logic/ledger_export_file.h"
 
 namespace nuvra {
 
@@ -89,8 +92,9 @@ private:
 
     void require(bool whole) const {
         if (!whole) {
-            throw std::runtime_error(
-                QStringLiteral("تعذّرت كتابة ملف Excel: الملف ناقص (%1)").arg(path_).toStdString());
+            throw std::runtime_error(QStringLiteral("تعذّرت كتابة ملف Excel: الملف ناقص (%1)")
+                                         .arg(isolated_path(path_))
+                                         .toStdString());
         }
     }
 
@@ -104,7 +108,7 @@ void check_xlsx_archive(const QString& path, const QString& shown_path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         throw std::runtime_error(QStringLiteral("تعذّرت قراءة ملف Excel: %1 (%2)")
-                                     .arg(shown_path, file.errorString())
+                                     .arg(isolated_path(shown_path), left_to_right(file.errorString()))
                                      .toStdString());
     }
     Archive(shown_path, file.readAll()).check();

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
+#include "reporting/logic/ledger_export_file.h"
 #include "reporting/logic/xlsx_archive.h"
 
 namespace nuvra {
@@ -30,10 +31,13 @@ const QStringList STOCK_HEADER = {QStringLiteral("الصنف"), QStringLiteral("
 const QStringList STOCK_FIGURES = {QStringLiteral("unit_price"), QStringLiteral("quantity"),
                                    QStringLiteral("total_value")};
 
+// A failure of the workbook writer, named with its file at the top.
+struct WorkbookError {
+    lxw_error error;
+};
+
 [[noreturn]] void fail(lxw_error error) {
-    throw std::runtime_error(QStringLiteral("تعذّرت كتابة ملف Excel: %1")
-                                 .arg(QString::fromUtf8(lxw_strerror(error)))
-                                 .toStdString());
+    throw WorkbookError{error};
 }
 
 void check(lxw_error error) {
@@ -128,15 +132,23 @@ void write_ledger_workbook(DB& db, const QString& path) {
         QStringLiteral(".%1.%2.tmp")
             .arg(target.fileName(), QUuid::createUuid().toString(QUuid::Id128).left(12)));
     try {
-        write_workbook(temporary, days, stock);
+        try {
+            write_workbook(temporary, days, stock);
+        } catch (const WorkbookError& failed) {
+            throw std::runtime_error(
+                QStringLiteral("تعذّرت كتابة ملف Excel: %1 (%2)")
+                    .arg(isolated_path(path), left_to_right(QString::fromUtf8(lxw_strerror(failed.error))))
+                    .toStdString());
+        }
         check_xlsx_archive(temporary, path);
         std::error_code renamed;
         std::filesystem::rename(file_system_path(temporary), file_system_path(target.absoluteFilePath()),
                                 renamed);
         if (renamed) {
-            throw std::runtime_error(QStringLiteral("تعذّر حفظ ملف Excel: %1 (%2)")
-                                         .arg(path, QString::fromStdString(renamed.message()))
-                                         .toStdString());
+            throw std::runtime_error(
+                QStringLiteral("تعذّر حفظ ملف Excel: %1 (%2)")
+                    .arg(isolated_path(path), left_to_right(QString::fromStdString(renamed.message())))
+                    .toStdString());
         }
     } catch (...) {
         QFile::remove(temporary);
