@@ -18,23 +18,25 @@ struct SaveDialogSeen {
 };
 
 // Chooses `path` in the save dialog, noting what it offered.
-inline ModalScript::Answer save_as(const QString& path, SaveDialogSeen* seen = nullptr) {
+inline ModalPilot::Answer save_as(const QString& path, SaveDialogSeen* seen = nullptr) {
     return [path, seen](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         QVERIFY(dialog != nullptr);
         QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name != nullptr);
         if (seen != nullptr) {
             seen->title = dialog->windowTitle();
             seen->filters = dialog->nameFilters();
-            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            seen->proposed = name != nullptr ? name->text() : QString();
+            seen->proposed = name->text();
         }
-        dialog->selectFile(path);
+        // Typed as a user types it: the whole path into the name field.
+        name->setText(path);
         static_cast<QDialog*>(dialog)->accept();  // the file dialog's own accept, which checks the name
     };
 }
 
-inline ModalScript::Answer cancel_dialog() {
+inline ModalPilot::Answer cancel_dialog() {
     return [](QWidget* modal) {
         auto* dialog = qobject_cast<QDialog*>(modal);
         QVERIFY(dialog != nullptr);

@@ -27,7 +27,7 @@ QStringList button_texts(QMessageBox* box) {
 }
 
 // Answers the question box, after checking what it asks.
-ModalScript::Answer question(const QString& answer, bool tick_images = false) {
+ModalPilot::Answer question(const QString& answer, bool tick_images = false) {
     return [answer, tick_images](QWidget* modal) {
         auto* box = qobject_cast<QMessageBox*>(modal);
         QVERIFY(box != nullptr);
@@ -46,7 +46,7 @@ ModalScript::Answer question(const QString& answer, bool tick_images = false) {
 }
 
 // Notes the result box's title and text, and that the wait cursor is gone by then.
-ModalScript::Answer result_box(QString* title, QString* text, QStringList* buttons, bool* cursor_left) {
+ModalPilot::Answer result_box(QString* title, QString* text, QStringList* buttons, bool* cursor_left) {
     return [=](QWidget* modal) {
         auto* box = qobject_cast<QMessageBox*>(modal);
         QVERIFY(box != nullptr);
@@ -107,10 +107,10 @@ private Q_SLOTS:
         QString text;
         QStringList buttons;
         bool cursor_left = true;
-        ModalScript script({question(GO_ON), save_as(QDir(folder).filePath(typed), &seen),
-                            result_box(&title, &text, &buttons, &cursor_left)});
+        ModalPilot pilot({question(GO_ON), save_as(QDir(folder).filePath(typed), &seen),
+                          result_box(&title, &text, &buttons, &cursor_left)});
         export_kitchen(window);
-        QCOMPARE(script.left(), 0);
+        QVERIFY2(pilot.problems().isEmpty(), qPrintable(pilot.problems()));
 
         QCOMPARE(seen.title, QStringLiteral("تصدير مبيعات إلى نوفرا مطبخ"));
         QCOMPARE(seen.proposed, QStringLiteral("مبيعات_نوفرا_2026-01-01_2026-01-31.nuvra-sales"));
@@ -146,10 +146,10 @@ private Q_SLOTS:
         QString text;
         QStringList buttons;
         bool cursor_left = true;
-        ModalScript script(
+        ModalPilot pilot(
             {question(GO_ON, true), save_as(path), result_box(&title, &text, &buttons, &cursor_left)});
         export_kitchen(window);
-        QCOMPARE(script.left(), 0);
+        QVERIFY2(pilot.problems().isEmpty(), qPrintable(pilot.problems()));
         QCOMPARE(text,
                  QStringLiteral("تم إنشاء ملف نوفرا مطبخ بنجاح.\nالفواتير: 0\nالأصناف: 5\nالصور المضمّنة: 1\n"
                                 "المسار: \u2066%1\u2069")
@@ -166,10 +166,10 @@ private Q_SLOTS:
         QFETCH(bool, at_question);
         MainWindow& window = open_shop();
         const QStringList before = folder_entries(fixture->dir.path());
-        ModalScript script(at_question ? std::vector<ModalScript::Answer>{question(STOP)}
-                                       : std::vector<ModalScript::Answer>{question(GO_ON), cancel_dialog()});
+        ModalPilot pilot(at_question ? std::vector<ModalPilot::Answer>{question(STOP)}
+                                     : std::vector<ModalPilot::Answer>{question(GO_ON), cancel_dialog()});
         export_kitchen(window);
-        QCOMPARE(script.left(), 0);
+        QVERIFY2(pilot.problems().isEmpty(), qPrintable(pilot.problems()));
         QCOMPARE(folder_entries(fixture->dir.path()), before);
         // Not even the device identity is made.
         QCOMPARE(fixture->db()->get(QString::fromUtf8(settings_key::kitchen_device_id)),
@@ -193,7 +193,7 @@ private Q_SLOTS:
         QString text;
         QStringList buttons;
         bool cursor_left = true;
-        std::vector<ModalScript::Answer> answers{
+        std::vector<ModalPilot::Answer> answers{
             question(GO_ON), save_as(typed), [&asked, answer](QWidget* modal) {
                 auto* box = qobject_cast<QMessageBox*>(modal);
                 QVERIFY(box != nullptr);
@@ -205,9 +205,9 @@ private Q_SLOTS:
         if (replace) {
             answers.push_back(result_box(&title, &text, &buttons, &cursor_left));
         }
-        ModalScript script(std::move(answers));
+        ModalPilot pilot(std::move(answers));
         export_kitchen(window);
-        QCOMPARE(script.left(), 0);
+        QVERIFY2(pilot.problems().isEmpty(), qPrintable(pilot.problems()));
         QVERIFY2(asked.contains(QStringLiteral("january.nuvra-sales")), qPrintable(asked));
         if (replace) {
             QCOMPARE(title, QStringLiteral("تم التصدير"));
@@ -240,12 +240,12 @@ private Q_SLOTS:
         QString text;
         QStringList buttons;
         bool cursor_left = true;
-        std::vector<ModalScript::Answer> answers{question(GO_ON), save_as(path)};
+        std::vector<ModalPilot::Answer> answers{question(GO_ON), save_as(path)};
         if (size_limit) {
             answers.push_back(press(QMessageBox::Yes));  // the save dialog's own question about the file
         }
         answers.push_back(result_box(&title, &text, &buttons, &cursor_left));
-        ModalScript script(std::move(answers));
+        ModalPilot pilot(std::move(answers));
         {
             std::optional<FileSizeLimit> limit;
             if (size_limit) {
@@ -253,7 +253,7 @@ private Q_SLOTS:
             }
             export_kitchen(window);
         }
-        QCOMPARE(script.left(), 0);
+        QVERIFY2(pilot.problems().isEmpty(), qPrintable(pilot.problems()));
         QCOMPARE(title, QStringLiteral("فشل التصدير"));
         QVERIFY2(text.contains(size_limit ? path : folder), qPrintable(text));
         QVERIFY(!cursor_left);

@@ -81,9 +81,9 @@ private Q_SLOTS:
         MainWindow& window = open_settings();
         const QString path = fixture->dir.file(what.file);
         SaveDialogSeen seen;
-        ModalScript script({save_as(path, &seen)});
+        ModalPilot pilot({save_as(path, &seen)});
         press_export(window, what);
-        QCOMPARE(script.left(), 0);
+        QVERIFY2(pilot.problems().isEmpty(), qPrintable(pilot.problems()));
         QCOMPARE(seen.title, what.title);
         QCOMPARE(seen.proposed, what.proposed);
         QCOMPARE(seen.filters, QStringList{what.filter});
@@ -98,9 +98,9 @@ private Q_SLOTS:
         QFETCH(QString, kind);
         MainWindow& window = open_settings();
         const QStringList before = folder_entries(fixture->dir.path());
-        ModalScript script({cancel_dialog()});
+        ModalPilot pilot({cancel_dialog()});
         press_export(window, kind_of(kind));
-        QCOMPARE(script.left(), 0);
+        QVERIFY2(pilot.problems().isEmpty(), qPrintable(pilot.problems()));
         QCOMPARE(folder_entries(fixture->dir.path()), before);
         QCOMPARE(toast_text(window), QString());
     }
@@ -132,12 +132,12 @@ private Q_SLOTS:
         QString title;
         QString text;
         // An existing file makes the save dialog ask before replacing it.
-        std::vector<ModalScript::Answer> answers{save_as(path)};
+        std::vector<ModalPilot::Answer> answers{save_as(path)};
         if (size_limit) {
             answers.push_back(press(QMessageBox::Yes));
         }
         answers.push_back(press(QMessageBox::Ok, &title, &text));
-        ModalScript script(std::move(answers));
+        ModalPilot pilot(std::move(answers));
         {
             std::optional<FileSizeLimit> limit;
             if (size_limit) {
@@ -145,7 +145,7 @@ private Q_SLOTS:
             }
             press_export(window, what);
         }
-        QCOMPARE(script.left(), 0);
+        QVERIFY2(pilot.problems().isEmpty(), qPrintable(pilot.problems()));
         QCOMPARE(title, QStringLiteral("خطأ في التصدير"));
         QVERIFY2(!text.isEmpty(), qPrintable(text));
         QCOMPARE(toast_text(window), QString());

@@ -2,10 +2,9 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <cerrno>
-#include <cstring>
 #include <stdexcept>
+
+#include "core/files.h"
 
 namespace nuvra {
 
@@ -30,23 +29,11 @@ QString isolated_path(const QString& path) {
 }
 
 void replace_file(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    // Unbuffered: a buffered write that the system takes only in part (a full disk, a file-size limit)
-    // is flushed at commit without a word, and the cut file would replace the earlier one.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        fail(QStringLiteral("تعذّر إنشاء الملف"), path, file.errorString());
-    }
-    // The temporary file is removed when the save file goes out of scope uncommitted.
-    errno = 0;
-    if (file.write(bytes) != bytes.size()) {
-        // A write the system took only in part leaves the file's own error unset.
-        const int code = errno;
-        fail(QStringLiteral("تعذّرت كتابة الملف"), path,
-             file.error() == QFileDevice::NoError && code != 0 ? QString::fromLocal8Bit(std::strerror(code))
-                                                               : file.errorString());
-    }
-    if (!file.commit()) {
-        fail(QStringLiteral("تعذّرت كتابة الملف"), path, file.errorString());
+    try {
+        // A new file's permissions, as any program's (less the umask).
+        write_whole_file(path, bytes, 0666);
+    } catch (const std::exception& failure) {
+        fail(QStringLiteral("تعذّرت كتابة الملف"), path, QString::fromUtf8(failure.what()));
     }
 }
 

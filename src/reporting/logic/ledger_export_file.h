@@ -6,8 +6,8 @@
 namespace nuvra {
 
 // Writes `bytes` to `path` through a temporary file beside it that replaces the target only once
-// everything is written, so a failed write leaves an earlier file as it was and no temporary file.
-// Throws std::runtime_error with the reason.
+// everything is written and synced (core's whole-file write), so a failed write leaves an earlier file
+// as it was and no temporary file. Throws std::runtime_error with the reason.
 void replace_file(const QString& path, const QByteArray& bytes);
 
 // Text of another script inside Arabic text (a path, a system's message): isolated as left-to-right,

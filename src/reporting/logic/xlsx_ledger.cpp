@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
+#include "core/files.h"
 #include "reporting/logic/ledger_export_file.h"
 #include "reporting/logic/xlsx_archive.h"
 
@@ -129,8 +130,7 @@ void write_ledger_workbook(DB& db, const QString& path) {
     const Rows stock = db.get_inv();
     const QFileInfo target(path);
     const QString temporary = target.absoluteDir().filePath(
-        QStringLiteral(".%1.%2.tmp")
-            .arg(target.fileName(), QUuid::createUuid().toString(QUuid::Id128).left(12)));
+        QStringLiteral(".%1.%2.tmp").arg(target.fileName(), QUuid::createUuid().toString(QUuid::Id128)));
     try {
         try {
             write_workbook(temporary, days, stock);
@@ -141,6 +141,7 @@ void write_ledger_workbook(DB& db, const QString& path) {
                     .toStdString());
         }
         check_xlsx_archive(temporary, path);
+        sync_file(temporary);
         std::error_code renamed;
         std::filesystem::rename(file_system_path(temporary), file_system_path(target.absoluteFilePath()),
                                 renamed);
@@ -154,6 +155,7 @@ void write_ledger_workbook(DB& db, const QString& path) {
         QFile::remove(temporary);
         throw;
     }
+    sync_folder(target.absolutePath());
 }
 
 }  // namespace nuvra
