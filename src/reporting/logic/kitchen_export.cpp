@@ -359,7 +359,8 @@ Json build_kitchen_sales_package(Connection& conn, const QString& date_from, con
             line_items.push_back(line_json(line));
         }
         const QString order_type = row.text(QStringLiteral("order_type"));
-        invoices.push_back(Json::object({
+        // Members are added by moving: an initializer list would copy the lines.
+        Json invoice = Json::object({
             {QStringLiteral("record_id"), device_id + QLatin1Char(':') + QString::number(id)},
             {QStringLiteral("cashier_invoice_id"), id},
             {QStringLiteral("date"), row.text(QStringLiteral("inv_date"))},
@@ -370,8 +371,9 @@ Json build_kitchen_sales_package(Connection& conn, const QString& date_from, con
             {QStringLiteral("discount"), row.real(QStringLiteral("discount"))},
             {QStringLiteral("returned"), returned},
             {QStringLiteral("order_type"), order_type.isEmpty() ? NO_ORDER_TYPE : order_type},
-            {QStringLiteral("items"), std::move(line_items)},
-        }));
+        });
+        invoice.add(QStringLiteral("items"), std::move(line_items));
+        invoices.push_back(std::move(invoice));
     }
 
     const qint64 invoice_count = static_cast<qint64>(invoices.size());
@@ -387,11 +389,12 @@ Json build_kitchen_sales_package(Connection& conn, const QString& date_from, con
         {QStringLiteral("images_included"), include_images},
         {QStringLiteral("image_count"), image_count},
         {QStringLiteral("unresolved_line_count"), unresolved},
-        {QStringLiteral("catalog_items"), std::move(catalog)},
-        {QStringLiteral("invoices"), std::move(invoices)},
-        {QStringLiteral("items"), summary.sorted()},
     });
-    const QString checksum = sha256(canonical_text(package));
+    package.add(QStringLiteral("catalog_items"), std::move(catalog));
+    package.add(QStringLiteral("invoices"), std::move(invoices));
+    package.add(QStringLiteral("items"), summary.sorted());
+    // Everything so far, that is everything before the checksum.
+    const QString checksum = sha256(to_json(package, json_style::canonical()));
     package.add(CHECKSUM_KEY, checksum);
     package.add(EXPORT_ID_KEY,
                 QStringLiteral("%1:%2:%3:%4").arg(device_id, date_from, date_to, checksum.left(16)));
