@@ -65,7 +65,7 @@ QByteArray ledger_csv(const Rows& days) {
 }
 
 void write_ledger_csv(DB& db, const QString& path) {
-    replace_file(path, ledger_csv(db.get_all_days()));
+    write_export_file(path, ledger_csv(db.get_all_days()));
 }
 
 }  // namespace nuvra

@@ -405,7 +405,7 @@ Json export_kitchen_sales(Connection& conn, const QString& date_from, const QStr
                           const QString& output_path, bool include_images, const Clock& clock) {
     Json package = build_kitchen_sales_package(conn, date_from, date_to, include_images, clock);
     make_parent_folder(output_path);
-    replace_file(output_path, file_text(package).toUtf8());
+    write_export_file(output_path, file_text(package).toUtf8());
     return package;
 }
 

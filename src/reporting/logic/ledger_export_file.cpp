@@ -28,7 +28,7 @@ QString isolated_path(const QString& path) {
     return left_to_right(QDir::toNativeSeparators(path));
 }
 
-void replace_file(const QString& path, const QByteArray& bytes) {
+void write_export_file(const QString& path, const QByteArray& bytes) {
     try {
         // A new file's permissions, as any program's (less the umask).
         write_whole_file(path, bytes, 0666);
