@@ -14,7 +14,6 @@ PACKAGES=(
     xvfb xauth
     locales
     poppler-utils
-
     python3-openpyxl
 )
 
