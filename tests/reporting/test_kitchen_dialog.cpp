@@ -1,4 +1,5 @@
 #include <QCheckBox>
+#include <QComboBox>
 #include <QTest>
 
 #include "core/config.h"
@@ -6,6 +7,10 @@
 #include "export_dialogs.h"
 #include "kitchen_fixture.h"
 #include "reporting/kitchen_export_dialog.h"
+#include "reporting/report_centre.h"
+#include "reporting/report_period_dialog.h"
+#include "reporting/reporting_components.h"
+#include "shell/api/reporting.h"
 
 using namespace nuvra;
 using namespace nuvra::testing;
@@ -65,12 +70,12 @@ class TestKitchenDialog : public QObject {
 
     std::unique_ptr<WindowFixture> fixture;
 
-    MainWindow& open_shop() {
+    MainWindow& open_shop(ComponentSet components = ComponentSet()) {
         {
             auto db = fixture->db();
             fill_kitchen_shop(*db);
         }
-        MainWindow& window = fixture->open(ComponentSet());
+        MainWindow& window = fixture->open(std::move(components));
         window.hide_launch_screen();
         return window;
     }
@@ -128,6 +133,35 @@ private Q_SLOTS:
         QCOMPARE(buttons, QStringList{QStringLiteral("حسنًا")});
         QVERIFY(!cursor_left);
         QCOMPARE(toast_text(window), QString());
+    }
+
+    void the_item_sales_dialog_exports_its_period() {
+        ComponentSet reporting;
+        add_reporting_components(reporting);
+        MainWindow& window = open_shop(std::move(reporting));
+        auto* centre = dynamic_cast<ReportCentre*>(window.registry().reports);
+        QVERIFY(centre != nullptr);
+        // Shown without a modal loop of its own, so that only the export's dialogs are modal.
+        ReportPeriodDialog dialog(window, *centre, QStringLiteral("items"), QStringLiteral("مبيعات الأصناف"),
+                                  {QStringLiteral("2025-12-31"), FROM, QStringLiteral("2026-01-15"), TO},
+                                  &window);
+        dialog.show();
+        dialog.date_from->setCurrentIndex(dialog.date_from->findText(FROM));
+        dialog.date_to->setCurrentIndex(dialog.date_to->findText(TO));
+        QVERIFY(dialog.btn_kitchen != nullptr);
+        const QString path = fixture->dir.file(QStringLiteral("from_the_dialog.nuvra-sales"));
+        QString title;
+        QString text;
+        QStringList buttons;
+        bool cursor_left = true;
+        ModalPilot pilot({question(GO_ON), save_as(path), result_box(&title, &text, &buttons, &cursor_left)});
+        dialog.btn_kitchen->click();
+        QVERIFY2(pilot.problems().isEmpty(), qPrintable(pilot.problems()));
+        QCOMPARE(title, QStringLiteral("تم التصدير"));
+        QVERIFY2(text.startsWith(QStringLiteral("تم إنشاء ملف نوفرا مطبخ بنجاح.\nالفواتير: 5\n")),
+                 qPrintable(text));
+        QCOMPARE(python_package_check(path), QStringLiteral("ok"));
+        QVERIFY(file_bytes(path).contains("\"from\": \"2026-01-01\",\r\n    \"to\": \"2026-01-31\""));
     }
 
     void pictures_when_ticked_and_no_warning_without_unresolved_lines() {
