@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "core/database.h"
+#include "core/files.h"
 #include "core/settings_keys.h"
 #include "platform/platform.h"
 #include "pos/logic/beep_wav.h"
@@ -63,7 +64,9 @@ void PrintController::_play_success_beep() {
     try {
         if (beep_path_.isEmpty()) {
             const QString path = QDir(QDir::tempPath()).filePath(BEEP_FILE);
-            replace_file(path, success_beep_wav());
+            // A new file renamed over the name: a file or link already standing there is replaced, never
+            // written through.
+            write_whole_file(path, success_beep_wav(), 0644);
             beep_path_ = path;
         }
         shell_.platform().sound().play_wav(beep_path_);

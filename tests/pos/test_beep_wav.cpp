@@ -7,6 +7,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/files.h"
 #include "pos/logic/beep_wav.h"
 
 using namespace nuvra;
@@ -78,12 +79,12 @@ private Q_SLOTS:
         const QString other = dir.filePath(QStringLiteral("someone_elses_file"));
         write(other, "keep me");
         QVERIFY(QFile::link(other, path));
-        replace_file(path, "RIFF new");
+        write_whole_file(path, "RIFF new", 0644);
         QCOMPARE(read(other), QByteArray("keep me"));
         QVERIFY(!QFileInfo(path).isSymLink());
         QCOMPARE(read(path), QByteArray("RIFF new"));
 
-        replace_file(path, "RIFF newer");
+        write_whole_file(path, "RIFF newer", 0644);
         QCOMPARE(read(path), QByteArray("RIFF newer"));
         // Nothing is left beside it.
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 2);
@@ -92,11 +93,12 @@ private Q_SLOTS:
     void a_folder_that_cannot_take_it_throws() {
         QTemporaryDir dir;
         QVERIFY_THROWS_EXCEPTION(
-            std::runtime_error, replace_file(dir.filePath(QStringLiteral("missing/nuvra_beep.wav")), "RIFF"));
+            std::runtime_error,
+            write_whole_file(dir.filePath(QStringLiteral("missing/nuvra_beep.wav")), "RIFF", 0644));
         QVERIFY(QDir().mkdir(dir.filePath(QStringLiteral("taken"))));
         QVERIFY(QFile::link(dir.filePath(QStringLiteral("x")), dir.filePath(QStringLiteral("taken/x"))));
         QVERIFY_THROWS_EXCEPTION(std::runtime_error,
-                                 replace_file(dir.filePath(QStringLiteral("taken")), "RIFF"));
+                                 write_whole_file(dir.filePath(QStringLiteral("taken")), "RIFF", 0644));
     }
 };
 

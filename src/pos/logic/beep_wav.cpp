@@ -57,24 +57,4 @@ QByteArray success_beep_wav() {
     return wav;
 }
 
-void replace_file(const QString& path, const QByteArray& bytes) {
-    const QFileInfo target(path);
-    // A new file of our own in the same folder: created exclusively, so nothing else stands there.
-    QTemporaryFile file(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
-                        QStringLiteral(".XXXXXX"));
-    if (!file.open()) {
-        throw std::runtime_error(file.errorString().toStdString());
-    }
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        throw std::runtime_error(file.errorString().toStdString());
-    }
-    file.close();
-    // rename() replaces whatever has the name, a link included, and never follows it.
-    if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) !=
-        0) {
-        throw std::runtime_error("cannot put the file in place: " + path.toStdString());
-    }
-    file.setAutoRemove(false);
-}
-
 }  // namespace nuvra

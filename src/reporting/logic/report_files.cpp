@@ -8,10 +8,11 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QTextDocument>
 #include <QTextOption>
 #include <stdexcept>
+
+#include "core/files.h"
 
 namespace nuvra {
 
@@ -42,18 +43,8 @@ QByteArray render_report_pdf(const QString& html, ReportPaper paper) {
 }
 
 void write_report_file(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        throw std::runtime_error(file.errorString().toStdString());
-    }
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        throw std::runtime_error(reason.toStdString());
-    }
-    if (!file.commit()) {
-        throw std::runtime_error(file.errorString().toStdString());
-    }
+    // A new file's permissions, as any program's (less the umask).
+    write_whole_file(path, bytes, 0666);
 }
 
 QString with_report_ending(const QString& path, bool preview) {
