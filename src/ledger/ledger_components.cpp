@@ -1,5 +1,6 @@
 #include "ledger/ledger_components.h"
 
+#include "ledger/employees_page.h"
 #include "ledger/entry_page.h"
 #include "ledger/finance_card.h"
 #include "ledger/refresh_hub.h"
@@ -10,6 +11,7 @@ namespace nuvra {
 void add_ledger_components(ComponentSet& set) {
     set.controllers.push_back([](Shell& shell, QObject* parent) { return new RefreshHub(shell, parent); });
     set.pages[P_ENTRY] = _pg_entry;
+    set.pages[P_EMP] = _pg_employees;
     set.settings_cards[SettingsCard::Finance] = _finance_card;
 }
 

@@ -4,9 +4,9 @@
 //
 // Opens the real window (program_components(), a clock standing at --now) on FILE, or on a five-year
 // history made for the run when no FILE is given (ending on --now's date, 2026-03-16 by default), then
-// prints the median and the worst of 20 runs of the hub and of each of its steps, the entry page's
-// calendar redraw, the rewrite of the unarchived day profits, and the peak memory, beside the bare
-// SQLite reads of the same rows.
+// prints the median and the worst of 20 runs of the hub and of each of its steps (the employees page's
+// refill among them), the entry page's calendar redraw, the rewrite of the unarchived day profits, and the
+// peak memory, beside the bare SQLite reads of the same rows.
 
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -151,6 +151,12 @@ int main(int argc, char** argv) {
                   bare,
                   "SELECT date, year, month, day, sales, purchases, invoices, withdrawals, added_capital, "
                   "day_profit FROM daily_records ORDER BY date");
+          }));
+    // The employees step's heaviest read: every record's sales grouped by month.
+    print("monthly sales totals", measure([bare] {
+              bare_read(bare,
+                        "SELECT substr(date, 1, 4) AS y, substr(date, 6, 2) AS m, SUM(sales) AS total FROM "
+                        "daily_records WHERE length(date) >= 7 GROUP BY y, m ORDER BY y DESC, m DESC");
           }));
     sqlite3_close(bare);
 
