@@ -13,6 +13,8 @@
 using namespace nuvra;
 using namespace nuvra::testing;
 
+Q_DECLARE_METATYPE(LocalHttpServer::Reply)
+
 namespace {
 
 using Reply = LocalHttpServer::Reply;
@@ -488,8 +490,6 @@ private Q_SLOTS:
         QCOMPARE(server->requests().size(), size_t(1));
     }
 };
-
-Q_DECLARE_METATYPE(LocalHttpServer::Reply)
 
 QTEST_GUILESS_MAIN(TestAIWorker)
 #include "test_ai_worker.moc"
