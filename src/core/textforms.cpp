@@ -231,4 +231,8 @@ QString html_escape(const QString& text) {
     return out;
 }
 
+QString whole_number_text(double value) {
+    return fmt(value, 0).remove(QLatin1Char(','));
+}
+
 }  // namespace nuvra

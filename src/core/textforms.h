@@ -26,6 +26,10 @@ QString fmt(const QString& text, int decimals = 0);
 QString fmt(const char* text, int decimals = 0);
 QString fmt(const QVariant& value, int decimals = 0);
 
+// A number rounded to a whole one as fmt rounds it, without thousands separators: what a field shows
+// for a figure the user may type again ("1500", "—" for no number).
+QString whole_number_text(double value);
+
 // The stored text form of a real: the shortest decimal that reads back to the same double, with
 // ".0" when whole, in exponent form from 1e16 up and below 0.0001 ("1e+16", "2.5e-07").
 // Throws std::invalid_argument for a value that is not finite.

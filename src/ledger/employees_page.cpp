@@ -492,7 +492,7 @@ void EmployeesPage::_on_emp_row_clicked(QTableWidgetItem* item) {
         base_item != nullptr ? read_number(base_item->text(), {.remove_commas = true}).value_or(0) : 0;
     if (name == RENT_LABEL) {
         txt_en->setText(name);
-        txt_es->setText(salary_field_text(base));
+        txt_es->setText(whole_number_text(base));
         return;
     }
     const QDate today = shell_.clock().today();
@@ -505,7 +505,7 @@ void EmployeesPage::_on_emp_row_clicked(QTableWidgetItem* item) {
     _adj_amount->clear();
     _adj_reason->clear();
     txt_en->setText(name);
-    txt_es->setText(salary_field_text(base));
+    txt_es->setText(whole_number_text(base));
     _calc_net_salary();
 }
 

@@ -204,7 +204,6 @@ private Q_SLOTS:
         QCOMPARE(adjustment_saved_text(PENALTY_TYPE, 700), QStringLiteral(" تم حفظ خصم بمبلغ 700 د.ع"));
         QCOMPARE(log_title(QStringLiteral("علي %2"), 2026, 3), QStringLiteral("سجل علي %2 — 3/2026"));
         QCOMPARE(sales_heading(2026, 11), QStringLiteral("مبيعات 11/2026"));
-        QCOMPARE(salary_field_text(1250000), QStringLiteral("1250000"));
     }
 };
 

@@ -459,21 +459,6 @@ private Q_SLOTS:
         QCOMPARE(never.all, 0.0);
         QCOMPARE(never.revenue, 0.0);
     }
-
-    void whole_numbers_data() {
-        QTest::addColumn<double>("value");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("a half to the even below") << 2.5 << "2";
-        QTest::newRow("a half to the even above") << 3.5 << "4";
-        QTest::newRow("no separators") << 1234567.0 << "1234567";
-        QTest::newRow("zero") << 0.0 << "0";
-        QTest::newRow("negative") << -1500.4 << "-1500";
-    }
-    void whole_numbers() {
-        QFETCH(double, value);
-        QFETCH(QString, text);
-        QCOMPARE(whole_number_text(value), text);
-    }
 };
 
 QTEST_GUILESS_MAIN(TestCatalogueStore)

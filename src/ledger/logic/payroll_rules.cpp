@@ -59,10 +59,6 @@ QString adjustment_cell_text(double total) {
     return total == 0 ? NO_NUMBER : fmt(total);
 }
 
-QString salary_field_text(double value) {
-    return fmt(value).remove(QLatin1Char(','));
-}
-
 QString sales_heading(int year, int month) {
     return QStringLiteral("مبيعات %1/%2").arg(month).arg(year);
 }

@@ -61,8 +61,6 @@ double daily_salaries(double salaries, int days_in_month);
 QString sales_cell_text(std::optional<double> sales);
 // A bonus or penalty total: "—" for 0, else the figure without decimals.
 QString adjustment_cell_text(double total);
-// A typed figure as a whole number without separators ("250000"), for the editor's salary field.
-QString salary_field_text(double value);
 
 // The heading of the sales column: "مبيعات 3/2026".
 QString sales_heading(int year, int month);

@@ -211,8 +211,4 @@ void delete_item(Connection& db, qint64 id) {
     db.exec(QStringLiteral("DELETE FROM items WHERE id = ?"), {id});
 }
 
-QString whole_number_text(double value) {
-    return fmt(value, 0).remove(QLatin1Char(','));
-}
-
 }  // namespace nuvra

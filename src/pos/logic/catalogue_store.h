@@ -103,7 +103,4 @@ ItemStatistics item_statistics(Connection& db, const QString& name, double price
 void update_item(Connection& db, qint64 id, double price, double cost, const QString& image_path);
 void delete_item(Connection& db, qint64 id);
 
-// A figure as a whole number without thousands separators, a half rounded to the even neighbour.
-QString whole_number_text(double value);
-
 }  // namespace nuvra
