@@ -82,6 +82,7 @@ struct HubWindow {
         ComponentSet set;
         add_ledger_components(set);
         if (with_steps_) {
+            set.pages.erase(P_DASH);  // the stand-in takes the dashboard's place
             set.controllers.push_back([this](Shell& shell, QObject* parent) {
                 steps = new FakeSteps(shell, log, parent);
                 return steps;
