@@ -248,6 +248,7 @@ void DashboardPage::_refresh_dashboard() {
     fields._last_summary = std::move(summary);
 
     goal_card->_update_goal_bar(m.ts);
+    Q_EMIT refreshed();
 }
 
 QWidget* _pg_dashboard(Shell& shell, QWidget* parent) {

@@ -39,6 +39,10 @@ public:
     BarChart* bar = nullptr;
     GoalCard* goal_card = nullptr;
 
+Q_SIGNALS:
+    // After each refresh has filled the page.
+    void refreshed();
+
 private:
     QWidget* build_tile_rows(QWidget* parent);
     QWidget* build_chart_card(QWidget* parent);

@@ -277,6 +277,19 @@ private Q_SLOTS:
         QCOMPARE(refresh.margin_factor, stored_after == stored_before ? 0.6 : stored_after.toDouble());
     }
 
+    // A rewrite of the day profits that fails leaves the stored factor as it was, so that the next
+    // refresh tries again.
+    void an_estimate_is_one_unit() {
+        TempProgramDir dir;
+        auto db = dir.open_db();
+        fill_two_months(*db);
+        db->exec(QStringLiteral("CREATE TRIGGER no_rewrite BEFORE UPDATE ON daily_records "
+                                "BEGIN SELECT RAISE(ABORT, 'locked'); END"));
+        QVERIFY_THROWS_EXCEPTION(DbError, refresh_over(*db, "2026-03-02", "2026-03-16"));
+        QCOMPARE(db->get(QString::fromUtf8(settings_key::margin_factor)), QString("0.6"));
+        QCOMPARE(stored_profit(*db, "2026-03-02"), std::optional(1.0));
+    }
+
     void weights_and_guards() {
         MetricsInputs in;
         in.today = TODAY;
