@@ -283,8 +283,9 @@ private Q_SLOTS:
         TempProgramDir dir;
         auto db = dir.open_db();
         fill_two_months(*db);
-        db->exec(QStringLiteral("CREATE TRIGGER no_rewrite BEFORE UPDATE ON daily_records "
-                                "BEGIN SELECT RAISE(ABORT, 'locked'); END"));
+        db->exec(
+            QStringLiteral("CREATE TRIGGER no_rewrite BEFORE UPDATE ON daily_records "
+                           "BEGIN SELECT RAISE(ABORT, 'locked'); END"));
         QVERIFY_THROWS_EXCEPTION(DbError, refresh_over(*db, "2026-03-02", "2026-03-16"));
         QCOMPARE(db->get(QString::fromUtf8(settings_key::margin_factor)), QString("0.6"));
         QCOMPARE(stored_profit(*db, "2026-03-02"), std::optional(1.0));
