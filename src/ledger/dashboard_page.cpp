@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/clock.h"
 #include "core/database.h"
@@ -158,7 +159,10 @@ QWidget* DashboardPage::build_tile_rows(QWidget* parent) {
         auto* kpi = new KPI(QString::fromUtf8(spec.title), QStringLiteral("0"), QString::fromUtf8(spec.unit),
                             QString::fromUtf8(spec.icon), accent, rows);
         kpi->setObjectName(QString::fromUtf8(spec.field));
-        kpi->setFixedHeight(TILE_HEIGHT);
+        // 100 px, unless the fonts at hand need more for the front face (the stand-ins for the
+        // program's fonts on Linux are taller), so that the note under the figure is not cut off.
+        const QWidget* front = kpi->findChild<QWidget*>(QStringLiteral("kpi_front"));
+        kpi->setFixedHeight(std::max(TILE_HEIGHT, front != nullptr ? front->sizeHint().height() : 0));
         row->addWidget(kpi);
         tiles_[QString::fromUtf8(spec.field)] = kpi;
         ++index;
