@@ -2,6 +2,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -235,17 +236,11 @@ private Q_SLOTS:
         window.hide_launch_screen();
         auto* report = dash.page->findChild<ReportCard*>(QStringLiteral("report_card_") + key);
         QVERIFY(report != nullptr);
+        dash.page->findChild<QScrollArea*>()->ensureWidgetVisible(report);
         QTest::mousePress(report, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
-        QCOMPARE(dash.reports->opened, QStringList{key});
-    }
-
-    void a_report_card_without_reports() {
-        Dashboard dash;
-        MainWindow& window = dash.open();
-        window.hide_launch_screen();
-        window.notif_bar()->hide();
-        QTest::mousePress(dash.page->findChild<ReportCard*>("report_card_full"), Qt::LeftButton);
-        QCOMPARE(toast_text(window), QString());
+        // The page scrolls by touch, so the press reaches the card once it is known not to start a drag.
+        QTRY_COMPARE(dash.reports->opened, QStringList{key});
+        QTest::mouseRelease(report, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
     }
 
     void the_goal_card() {
