@@ -418,6 +418,38 @@ private Q_SLOTS:
         // No refresh and no rewrite of day profits follow a manual factor.
         QCOMPARE(refreshes.count(), 0);
         QCOMPARE(find_day(*dash.fixture.db(), "2026-03-02")->day_profit, std::optional(119000.0));
+        // The next refresh of the live month replaces a manual factor with its estimate.
+        window.registry().refresh->_refresh_dashboard();
+        QCOMPARE(dash.setting(MARGIN_KEY), QStringLiteral("0.75"));
+        QCOMPARE(dash.text_of("lbl_marg_cur"), QStringLiteral("75.0%"));
+    }
+
+    // A factor that cannot be written shows the error; nothing tells of a success.
+    void failed_factor_writes() {
+        Dashboard dash;
+        MainWindow& window = dash.open();
+        window.hide_launch_screen();
+        dash.fixture.db()->exec(QStringLiteral(
+            "CREATE TRIGGER no_factor BEFORE UPDATE ON settings WHEN NEW.key = 'margin_factor' "
+            "BEGIN SELECT RAISE(ABORT, 'the disk refused'); END"));
+        FinanceCard* card = dash.card;
+        dash.child<QLineEdit>("txt_calc_sales")->setText("1000");
+        dash.press_button(card, "احتساب");
+        const QString calculated = dash.text_of("lbl_calc_val");
+        dash.press_button(card, "حفظ وتطبيق");
+        QCOMPARE(toast_text(window), QStringLiteral("خطأ: the disk refused"));
+        QCOMPARE(dash.text_of("lbl_calc_val"), calculated);
+        QCOMPARE(dash.text_of("lbl_marg_cur"), QStringLiteral("75.0%"));
+        QCOMPARE(card->_pending_margin, std::optional(0.99));
+        QCOMPARE(window.fields().margin_factor, 0.75);
+
+        window.notif_bar()->hide();
+        ModalPilot pilot({type_into_dialog("0.5")});
+        dash.press_button(card, "يدوي");
+        QVERIFY2(pilot.problems().isEmpty(), qPrintable(pilot.problems()));
+        QCOMPARE(toast_text(window), QStringLiteral("خطأ: the disk refused"));
+        QCOMPARE(window.fields().margin_factor, 0.75);
+        QCOMPARE(dash.setting(MARGIN_KEY), QStringLiteral("0.75"));
     }
 
     // The estimate shown on the card also when it is not stored.
