@@ -33,7 +33,10 @@ public:
     FakeReports(Shell& shell, QObject* parent)
         : QObject(parent), registration_(shell.registry().reports, this) {}
     void _open_report_period_dialog(const QString& report_type) override { opened << report_type; }
-    void _export_pdf(const QString&) override {}
+    bool _run_report_request(const QString&, const ReportPeriod&, const QString&, bool) override {
+        return false;
+    }
+    bool _export_pdf(const QString&, bool) override { return false; }
     QStringList opened;
 
 private:
