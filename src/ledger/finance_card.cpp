@@ -2,13 +2,20 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "core/database.h"
+#include "core/settings_keys.h"
 #include "core/textforms.h"
+#include "ledger/dashboard_page.h"
+#include "ledger/logic/dashboard_view.h"
+#include "ledger/logic/margin_rules.h"
+#include "shell/api/ledger.h"
 #include "shell/shell.h"
 #include "ui/card_parts.h"
 #include "ui/theme.h"
@@ -87,13 +94,89 @@ FinanceCard::FinanceCard(Shell& shell, QWidget* parent) : Card(parent, 8), shell
     actions->addWidget(save);
     actions->addWidget(manual);
     box->addLayout(actions);
+
+    // The dashboard is built first; it rewrites the current factor after each estimate.
+    if (auto* dashboard = dynamic_cast<DashboardPage*>(shell_.registry().dashboard)) {
+        dashboard->set_finance_card(this);
+    }
 }
 
-// The calculator's handlers come with the dashboard's margin estimate.
-void FinanceCard::_autofill_margin_calc() {}
-void FinanceCard::_calc_margin() {}
-void FinanceCard::_save_margin() {}
-void FinanceCard::_manual_margin() {}
+void FinanceCard::set_result(const QString& text, const QString& colour) {
+    lbl_calc_val->setText(text);
+    if (!colour.isEmpty()) {
+        lbl_calc_val->setStyleSheet(
+            QStringLiteral("color: %1; background: transparent; border: none;").arg(colour));
+    }
+}
+
+void FinanceCard::_autofill_margin_calc() {
+    const MarginFieldTexts texts = autofill_margin_fields(shell_.db(), shell_.fields().prev_inv);
+    txt_calc_sales->setText(texts.sales);
+    txt_calc_inv_open->setText(texts.inv_open);
+    txt_calc_purch->setText(texts.purchases);
+    txt_calc_inv_close->setText(texts.inv_close);
+    _calc_margin();
+}
+
+void FinanceCard::_calc_margin() {
+    const auto outcome = calc_margin(txt_calc_sales->text(), txt_calc_inv_open->text(),
+                                     txt_calc_purch->text(), txt_calc_inv_close->text());
+    if (const auto* refusal = std::get_if<MarginRefusal>(&outcome)) {
+        // Without sales the colour stays as it was; unreadable figures turn the line red.
+        set_result(margin_refusal_text(*refusal),
+                   *refusal == MarginRefusal::Unreadable ? view_colour::RED_LIGHT : QString());
+        return;
+    }
+    const MarginCalculation& calculation = std::get<MarginCalculation>(outcome);
+    set_result(margin_result_text(calculation), view_colour::GREEN_LIGHT);
+    _pending_margin = calculation.factor;
+}
+
+void FinanceCard::_save_margin() {
+    if (!_pending_margin) {
+        QMessageBox::warning(this, QStringLiteral("تنبيه"),
+                             QStringLiteral("اضغط 'احتساب المعامل' أولاً لحساب القيمة الصحيحة."));
+        return;
+    }
+    const double factor = *_pending_margin;
+    shell_.db().set(QString::fromUtf8(settings_key::margin_factor), real_text(factor));
+    shell_.fields().margin_factor = factor;
+    lbl_marg_cur->setText(saved_margin_label(factor));
+    _pending_margin.reset();
+    set_result(QStringLiteral(" تم حفظ المعامل وتطبيقه"), view_colour::GREEN_LIGHT);
+    if (RefreshComponent* hub = shell_.registry().refresh) {
+        hub->_refresh_dashboard();
+    }
+}
+
+void FinanceCard::_manual_margin() {
+    bool accepted = false;
+    const QString text =
+        QInputDialog::getText(this, QStringLiteral("إدخال يدوي"),
+                              QStringLiteral("أدخل معامل هامش الربح (0 - 1) — القيمة الحالية: ") +
+                                  fmt(shell_.fields().margin_factor, 4),
+                              QLineEdit::Normal, QString(), &accepted);
+    if (!accepted || text.isEmpty()) {
+        return;
+    }
+    const std::optional<double> factor = read_manual_factor(text);
+    if (!factor) {
+        QMessageBox::warning(this, QStringLiteral("خطأ"), QStringLiteral("قيمة غير صالحة"));
+        return;
+    }
+    if (!manual_factor_accepted(*factor)) {
+        return;
+    }
+    shell_.db().set(QString::fromUtf8(settings_key::margin_factor), real_text(*factor));
+    shell_.fields().margin_factor = *factor;
+    lbl_marg_cur->setText(saved_margin_label(*factor));
+    QMessageBox::information(this, QString(),
+                             QStringLiteral("تم تحديث المعامل يدوياً إلى ") + fmt(*factor, 4));
+}
+
+void FinanceCard::show_estimate(double factor) {
+    lbl_marg_cur->setText(estimate_label_text(factor));
+}
 
 QWidget* _finance_card(Shell& shell, QWidget* parent) {
     return new FinanceCard(shell, parent);

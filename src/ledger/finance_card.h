@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 #include "ui/widgets.h"
 
@@ -22,12 +23,25 @@ class FinanceCard : public Card {
 public:
     FinanceCard(Shell& shell, QWidget* parent);
 
+    // "تحديث من البيانات الفعلية": every day record's sales and purchases, the opening stock and the
+    // current stock value into the four fields, then the calculation.
     void _autofill_margin_calc();
+    // "احتساب": the factor of the four fields, kept pending until it is saved.
     void _calc_margin();
+    // "حفظ وتطبيق": the pending factor becomes the window's and the stored one; then the dashboard.
     void _save_margin();
+    // "يدوي": a factor typed by hand, strictly between 0 and 1.
     void _manual_margin();
 
+    // The dashboard's estimate of the factor, shown as the current one.
+    void show_estimate(double factor);
+
+    // The factor of the last calculation until it is saved.
+    std::optional<double> _pending_margin;
+
 private:
+    void set_result(const QString& text, const QString& colour = QString());
+
     Shell& shell_;
     QLabel* lbl_marg_cur = nullptr;
     QLineEdit* txt_calc_sales = nullptr;

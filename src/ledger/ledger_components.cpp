@@ -1,5 +1,7 @@
 #include "ledger/ledger_components.h"
 
+#include "ledger/alert_check.h"
+#include "ledger/dashboard_page.h"
 #include "ledger/employees_page.h"
 #include "ledger/entry_page.h"
 #include "ledger/finance_card.h"
@@ -10,6 +12,8 @@ namespace nuvra {
 
 void add_ledger_components(ComponentSet& set) {
     set.controllers.push_back([](Shell& shell, QObject* parent) { return new RefreshHub(shell, parent); });
+    set.controllers.push_back([](Shell& shell, QObject* parent) { return new AlertCheck(shell, parent); });
+    set.pages[P_DASH] = _pg_dashboard;
     set.pages[P_ENTRY] = _pg_entry;
     set.pages[P_EMP] = _pg_employees;
     set.settings_cards[SettingsCard::Finance] = _finance_card;

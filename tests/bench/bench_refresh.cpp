@@ -1,18 +1,22 @@
 // The refresh hub over a shop's five-year history:
 //
-//   bench_refresh [FILE] [--now YYYY-MM-DDTHH:MM:SS]
+//   bench_refresh [FILE...] [--now YYYY-MM-DDTHH:MM:SS]
 //
-// Opens the real window (program_components(), a clock standing at --now) on FILE, or on a five-year
-// history made for the run when no FILE is given (ending on --now's date, 2026-03-16 by default), then
-// prints the median and the worst of 20 runs of the hub and of each of its steps (the employees page's
-// refill among them), the entry page's calendar redraw, the rewrite of the unarchived day profits, and the
-// peak memory, beside the bare SQLite reads of the same rows.
+// Opens the real window (program_components(), a clock standing at --now) on a copy of each FILE, or,
+// when no FILE is given, on two five-year histories made for the run (ending on --now's date,
+// 2026-03-16 by default): one with every month before the last archived and one without any archive.
+// For each it prints the median and the worst of 20 runs of the hub and of each of its steps (the employees
+// page's refill among them), the hub and the dashboard while the margin factor moves at every run (so that
+// the day profits of every unarchived month are rewritten each time), the entry page's calendar redraw, the
+// rewrite of the unarchived day profits alone, beside the bare SQLite reads of the same rows; then the peak
+// memory.
 
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -43,9 +47,12 @@ struct Figures {
     double worst_ms = 0;
 };
 
-Figures measure(const std::function<void()>& body) {
+Figures measure(const std::function<void()>& body, const std::function<void(int)>& before_run = {}) {
     std::vector<double> times;
     for (int run = 0; run < RUNS; ++run) {
+        if (before_run) {
+            before_run(run);
+        }
         QElapsedTimer timer;
         timer.start();
         body();
@@ -78,37 +85,12 @@ void bare_read(sqlite3* db, const char* sql) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    const QStringList args = app.arguments().mid(1);
-    QString file;
-    QDateTime now(QDate(2026, 3, 16), QTime(12, 0));
-    for (int i = 0; i < args.size(); ++i) {
-        if (args.at(i) == QStringLiteral("--now") && i + 1 < args.size()) {
-            now = QDateTime::fromString(args.at(++i), Qt::ISODate);
-        } else if (!args.at(i).startsWith(QStringLiteral("--"))) {
-            file = args.at(i);
-        }
-    }
-    if (!now.isValid() || (!file.isEmpty() && !QFileInfo(file).isFile())) {
-        std::fprintf(stderr, "usage: bench_refresh [FILE] [--now YYYY-MM-DDTHH:MM:SS]\n");
-        return 2;
-    }
-
-    QTemporaryDir made;
-    if (file.isEmpty()) {
-        file = made.filePath(QStringLiteral("nuvra_admin.db"));
-        history::Options options;
-        options.end = now.date();
-        QElapsedTimer timer;
-        timer.start();
-        const history::Counts counts = history::make_history(file, options);
-        std::printf("history made: %lld days, %lld invoices, %lld sold lines in %.2f s\n", counts.days,
-                    counts.invoices, counts.sale_items, timer.elapsed() / 1000.0);
-    }
+// Measures the window on one history file.
+int measure_file(const QString& file, const QDateTime& now) {
     set_program_dir(QFileInfo(file).absolutePath());
 
     QString user = history::ADMIN_USER;
+    qint64 unarchived_days = 0;
     {
         DB db(file);
         const Rows admins =
@@ -116,8 +98,16 @@ int main(int argc, char** argv) {
         if (!admins.empty()) {
             user = admins.front().text(QStringLiteral("username"));
         }
-        std::printf("file: %s, %lld day records, now %s\n", qPrintable(file),
+        unarchived_days =
+            db.scalar(
+                  QStringLiteral("SELECT COUNT(*) AS n FROM daily_records d WHERE NOT EXISTS (SELECT 1 FROM "
+                                 "month_archive a WHERE a.year = d.year AND a.month = d.month)"))
+                .toLongLong();
+        std::printf("file: %s, %lld day records (%lld in unarchived months), %lld archived months, now %s\n",
+                    qPrintable(file),
                     db.scalar(QStringLiteral("SELECT COUNT(*) AS n FROM daily_records")).toLongLong(),
+                    unarchived_days,
+                    db.scalar(QStringLiteral("SELECT COUNT(*) AS n FROM month_archive")).toLongLong(),
                     qPrintable(now.toString(Qt::ISODate)));
     }
 
@@ -160,7 +150,7 @@ int main(int argc, char** argv) {
           }));
     sqlite3_close(bare);
 
-    std::printf("refresh hub (%d runs each):\n", RUNS);
+    std::printf("refresh hub, margin factor steady (%d runs each):\n", RUNS);
     print("_refresh_all", measure([hub] { hub->_refresh_all(); }));
     const bool built[] = {true,
                           registry.dashboard != nullptr,
@@ -173,17 +163,40 @@ int main(int argc, char** argv) {
         print(qPrintable(step), measure([hub, step] { hub->run_step(step); }),
               built[index++] ? "" : "(not built yet: skipped)");
     }
+
+    // The factor moves at every run: the opening stock is set (outside the timing) so that the period's
+    // live margin is 0.40 and 0.41 in turn, and each refresh of the dashboard stores its estimate and
+    // rewrites the day profits of every unarchived month.
+    const std::optional<PeriodSummary>& summary = window->fields()._last_summary;
+    if (summary && summary->sales > 0) {
+        const double sales = summary->sales;
+        const double purchases = summary->purchases;
+        const double stock = summary->inv;
+        WindowFields& fields = window->fields();
+        const auto move_factor = [&fields, sales, purchases, stock](int run) {
+            const double margin = run % 2 == 0 ? 0.40 : 0.41;
+            fields.prev_inv = stock - purchases + sales * (1 - margin);
+        };
+        std::printf("refresh hub, margin factor moving (%lld day profits rewritten per run):\n",
+                    unarchived_days);
+        print("_refresh_dashboard", measure([hub] { hub->_refresh_dashboard(); }, move_factor));
+        print("_refresh_all", measure([hub] { hub->_refresh_all(); }, move_factor));
+        std::printf("  (stored factor after the runs: %s)\n",
+                    qPrintable(window->db().get(QStringLiteral("margin_factor")).value_or(QString())));
+    }
+
     print("_get_filtered (period)", measure([hub] { hub->_get_filtered(); }));
     hub->_reset_filters();
     print("_get_filtered (all)", measure([hub] { hub->_get_filtered(); }));
+    print("_refresh_dashboard (all)", measure([hub] { hub->_refresh_dashboard(); }));
     if (registry.entry != nullptr) {
         print("_refresh_calendar (entry)", measure([&registry] {
                   registry.entry->_refresh_calendar();
                   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
               }));
     }
-    // What the dashboard runs after the margin factor moved: every unarchived day profit rewritten.
-    // Inside a transaction of the benchmark's own that is rolled back, so the file stays as it was.
+    // The rewrite of every unarchived day profit alone, inside a transaction of the benchmark's own that
+    // is rolled back.
     bool odd = false;
     int rewritten = 0;
     print("_recalc_day_profits", measure([&window, &clock, &odd, &rewritten] {
@@ -193,6 +206,61 @@ int main(int argc, char** argv) {
               rewritten = _recalc_day_profits(db, clock.today(), odd ? 0.351 : 0.349);
           }));
     std::printf("  (%d day profits rewritten per run)\n", rewritten);
-    std::printf("peak memory: %.1f MiB\n", peak_kib() / 1024.0);
     return 0;
+}
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    QStringList files;
+    QDateTime now(QDate(2026, 3, 16), QTime(12, 0));
+    for (int i = 0; i < args.size(); ++i) {
+        if (args.at(i) == QStringLiteral("--now") && i + 1 < args.size()) {
+            now = QDateTime::fromString(args.at(++i), Qt::ISODate);
+        } else if (!args.at(i).startsWith(QStringLiteral("--"))) {
+            files << args.at(i);
+        }
+    }
+    bool usable = now.isValid();
+    for (const QString& file : files) {
+        usable = usable && QFileInfo(file).isFile();
+    }
+    if (!usable) {
+        std::fprintf(stderr, "usage: bench_refresh [FILE...] [--now YYYY-MM-DDTHH:MM:SS]\n");
+        return 2;
+    }
+
+    // Every run works on copies, since the moving factor rewrites day profits and the stored factor.
+    QTemporaryDir work;
+    QStringList copies;
+    int made = 0;
+    for (const QString& file : files) {
+        const QString copy = work.filePath(QStringLiteral("copy%1/nuvra_admin.db").arg(made++));
+        QDir().mkpath(QFileInfo(copy).absolutePath());
+        QFile::copy(file, copy);
+        copies << copy;
+    }
+    if (files.isEmpty()) {
+        for (const bool archived : {true, false}) {
+            const QString file = work.filePath(QStringLiteral("made%1/nuvra_admin.db").arg(made++));
+            QDir().mkpath(QFileInfo(file).absolutePath());
+            history::Options options;
+            options.end = now.date();
+            options.archived = archived;
+            QElapsedTimer timer;
+            timer.start();
+            const history::Counts counts = history::make_history(file, options);
+            std::printf("history made (%s): %lld days, %lld invoices, %lld sold lines in %.2f s\n",
+                        archived ? "archived" : "unarchived", counts.days, counts.invoices, counts.sale_items,
+                        timer.elapsed() / 1000.0);
+            copies << file;
+        }
+    }
+    int status = 0;
+    for (const QString& file : copies) {
+        std::printf("\n");
+        status = std::max(status, measure_file(file, now));
+    }
+    std::printf("\npeak memory: %.1f MiB\n", peak_kib() / 1024.0);
+    return status;
 }

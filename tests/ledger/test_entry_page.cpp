@@ -23,9 +23,12 @@ using namespace nuvra::testing;
 
 namespace {
 
+// The ledger without its dashboard, whose estimate of the margin factor would rewrite the day profits
+// these tests read.
 ComponentSet ledger_components() {
     ComponentSet set;
     add_ledger_components(set);
+    set.pages.erase(P_DASH);
     return set;
 }
 

@@ -83,6 +83,7 @@ struct HubWindow {
         add_ledger_components(set);
         if (with_steps_) {
             // The stand-ins take the slots of the pages they stand in for.
+            set.pages.erase(P_DASH);
             set.pages.erase(P_EMP);
             set.controllers.push_back([this](Shell& shell, QObject* parent) {
                 steps = new FakeSteps(shell, log, parent);
