@@ -84,6 +84,7 @@ struct HubWindow {
         if (with_steps_) {
             // The stand-ins take the slots of the pages they stand in for.
             set.pages.erase(P_EMP);
+            set.pages.erase(P_INV);
             set.controllers.push_back([this](Shell& shell, QObject* parent) {
                 steps = new FakeSteps(shell, log, parent);
                 return steps;
