@@ -10,6 +10,7 @@
 
 #include "core/config.h"
 #include "core/textforms.h"
+#include "ledger/archive_looks.h"
 #include "shell/shell.h"
 #include "ui/stylesheet.h"
 #include "ui/theme.h"
@@ -125,19 +126,24 @@ ArchiveDialog::ArchiveDialog(const YearMonth& month, const ArchivePresets& prese
     column->addStretch();
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    auto* archive_button = new Btn(QStringLiteral("أرشفة الشهر"), QStringLiteral("gold"), this);
+    QPushButton* archive_button =
+        fixed_height_button(QStringLiteral("أرشفة الشهر"), QStringLiteral("gold"), 42, this);
     archive_button->setObjectName(QStringLiteral("btn_archive_month"));
-    archive_button->setFixedHeight(42);
     archive_button->setMinimumWidth(140);
     connect(archive_button, &QPushButton::clicked, this, [this] { archive_month(); });
     buttons->addWidget(archive_button);
-    auto* later = new Btn(QStringLiteral("لاحقاً"), QStringLiteral("ghost"), this);
+    QPushButton* later = fixed_height_button(QStringLiteral("لاحقاً"), QStringLiteral("ghost"), 42, this);
     later->setObjectName(QStringLiteral("btn_archive_later"));
-    later->setFixedHeight(42);
     later->setMinimumWidth(100);
     connect(later, &QPushButton::clicked, this, [this] { this->postpone(); });
     buttons->addWidget(later);
     column->addLayout(buttons);
+
+    // At least 520 x 480, and taller when the polished fields need it (one line per salary).
+    ensurePolished();
+    layout()->activate();
+    const QSize needed = layout()->totalMinimumSize();
+    setMinimumSize(std::max(520, needed.width()), std::max(480, needed.height()));
 }
 
 void ArchiveDialog::archive_month() {

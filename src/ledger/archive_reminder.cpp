@@ -5,6 +5,7 @@
 #include <QLabel>
 
 #include "core/config.h"
+#include "ledger/archive_looks.h"
 #include "ui/theme.h"
 #include "ui/widgets.h"
 
@@ -29,21 +30,17 @@ ArchiveReminder::ArchiveReminder(QWidget* central, std::function<void()> archive
     row->addWidget(_arc_rem_lbl);
     row->addStretch();
 
-    // The buttons are smaller than the looks' usual 40 px, so they drop its padding.
-    const QString compact = QStringLiteral("QPushButton { min-height: 0px; padding: 0px 8px; }");
-    auto* now = new Btn(QStringLiteral("أرشفة الآن"), QStringLiteral("gold"), this);
+    QPushButton* now = fixed_height_button(QStringLiteral("أرشفة الآن"), QStringLiteral("gold"), 32, this);
     now->setObjectName(QStringLiteral("btn_archive_now"));
-    now->setStyleSheet(now->styleSheet() + compact);
-    now->setFixedSize(100, 32);
+    now->setFixedWidth(100);
     connect(now, &QPushButton::clicked, this, [this, archive_now = std::move(archive_now)] {
         hide();
         archive_now();
     });
     row->addWidget(now);
-    auto* ignore = new Btn(QStringLiteral("تجاهل"), QStringLiteral("ghost"), this);
+    QPushButton* ignore = fixed_height_button(QStringLiteral("تجاهل"), QStringLiteral("ghost"), 32, this);
     ignore->setObjectName(QStringLiteral("btn_archive_dismiss"));
-    ignore->setStyleSheet(ignore->styleSheet() + compact);
-    ignore->setFixedSize(70, 32);
+    ignore->setFixedWidth(70);
     connect(ignore, &QPushButton::clicked, this, [this, dismiss = std::move(dismiss)] {
         hide();
         dismiss();
