@@ -5,16 +5,19 @@
 // Opens the real window (program_components(), a clock standing at --now) on FILE, or on a five-year
 // history made for the run when no FILE is given (ending on --now's date, 2026-03-16 by default), then
 // prints the median and the worst of 20 runs of the hub and of each of its steps (the employees page's
-// refill among them), the entry page's calendar redraw, the rewrite of the unarchived day profits, and the
+// refill and the stock page's among them), the entry page's calendar redraw, the rewrite of the
+// unarchived day profits, and the
 // peak memory, beside the bare SQLite reads of the same rows.
 
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -123,6 +126,16 @@ int main(int argc, char** argv) {
 
     testing::FakeClock clock(now);
     testing::FakePlatform platform;
+    // A dialog of the start (the archive offer of an unarchived month on the 1st to 3rd) is closed
+    // unanswered, so that the run goes on; the build time then includes it.
+    QTimer dialog_closer;
+    QObject::connect(&dialog_closer, &QTimer::timeout, [] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            std::printf("(closed the start's dialog \"%s\")\n", qPrintable(dialog->windowTitle()));
+            dialog->reject();
+        }
+    });
+    dialog_closer.start(50);
     QElapsedTimer build;
     build.start();
     auto window =
@@ -157,6 +170,9 @@ int main(int argc, char** argv) {
               bare_read(bare,
                         "SELECT substr(date, 1, 4) AS y, substr(date, 6, 2) AS m, SUM(sales) AS total FROM "
                         "daily_records WHERE length(date) >= 7 GROUP BY y, m ORDER BY y DESC, m DESC");
+          }));
+    print("every stock row", measure([bare] {
+              bare_read(bare, "SELECT name, unit_price, quantity, total_value FROM inventory ORDER BY name");
           }));
     sqlite3_close(bare);
 
