@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -102,7 +103,23 @@ QWidget* StockPage::build_edit_card() {
         "QLineEdit { background: rgba(255,255,255,225); border: 1px solid #6DC4A0; border-radius: 10px;"
         " color: #202735; padding: 4px 8px; }"
         "QLineEdit:focus { background: #FFFFFF; border: 1.5px solid #059669; }"));
-    QVBoxLayout* box = card->layout();
+    // The card's parts keep their heights; in a window too short for all of them the card scrolls.
+    auto* scroll = new QScrollArea(card);
+    scroll->setObjectName(QStringLiteral("InvEditScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(
+        QStringLiteral("QScrollArea#InvEditScroll { background: transparent; border: none; }"));
+    scroll->viewport()->setAutoFillBackground(false);
+    auto* inner = new QWidget(scroll);
+    inner->setObjectName(QStringLiteral("InvEditParts"));
+    inner->setStyleSheet(QStringLiteral("QWidget#InvEditParts { background: transparent; }"));
+    auto* box = new QVBoxLayout(inner);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(10);
+    scroll->setWidget(inner);
+    card->layout()->addWidget(scroll);
 
     QFrame* title = _entry_panel_title(QStringLiteral("تحديث صنف"), QStringLiteral("#059669"), card);
     title->setObjectName(QStringLiteral("InvPanelTitle"));
