@@ -6,8 +6,7 @@
 // history made for the run when no FILE is given (ending on --now's date, 2026-03-16 by default), then
 // prints the median and the worst of 20 runs of the hub and of each of its steps (the employees page's
 // refill and the stock page's among them), the entry page's calendar redraw, the rewrite of the
-// unarchived day profits, and the
-// peak memory, beside the bare SQLite reads of the same rows.
+// unarchived day profits, and the peak memory, beside the bare SQLite reads of the same rows.
 
 #include <sqlite3.h>
 #include <sys/resource.h>
