@@ -55,6 +55,7 @@ void offer_relay_at_close(Shell& shell) {
         shell.registry().midnight->_do_auto_relay(today);
     } catch (const std::exception& failure) {
         error_log::error(QStringLiteral("Relay error: %1").arg(QString::fromUtf8(failure.what())));
+        error_log::error(QStringLiteral("error"), failure);
     }
 }
 

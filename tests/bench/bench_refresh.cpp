@@ -6,19 +6,21 @@
 // when no FILE is given, on two five-year histories made for the run (ending on --now's date,
 // 2026-03-16 by default): one with every month before the last archived and one without any archive.
 // For each it prints the median and the worst of 20 runs of the hub and of each of its steps (the employees
-// page's refill among them), the hub and the dashboard while the margin factor moves at every run (so that
-// the day profits of every unarchived month are rewritten each time), the entry page's calendar redraw, the
-// rewrite of the unarchived day profits alone, beside the bare SQLite reads of the same rows; then the peak
-// memory.
+// page's refill and the stock page's among them), the hub and the dashboard while the margin factor moves at
+// every run (so that the day profits of every unarchived month are rewritten each time), the entry page's
+// calendar redraw, the rewrite of the unarchived day profits alone, beside the bare SQLite reads of the same
+// rows; then the peak memory.
 
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -113,6 +115,16 @@ int measure_file(const QString& file, const QDateTime& now) {
 
     testing::FakeClock clock(now);
     testing::FakePlatform platform;
+    // A dialog of the start (the archive offer of an unarchived month on the 1st to 3rd) is closed
+    // unanswered, so that the run goes on; the build time then includes it.
+    QTimer dialog_closer;
+    QObject::connect(&dialog_closer, &QTimer::timeout, [] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            std::printf("(closed the start's dialog \"%s\")\n", qPrintable(dialog->windowTitle()));
+            dialog->reject();
+        }
+    });
+    dialog_closer.start(50);
     QElapsedTimer build;
     build.start();
     auto window =
@@ -147,6 +159,9 @@ int measure_file(const QString& file, const QDateTime& now) {
               bare_read(bare,
                         "SELECT substr(date, 1, 4) AS y, substr(date, 6, 2) AS m, SUM(sales) AS total FROM "
                         "daily_records WHERE length(date) >= 7 GROUP BY y, m ORDER BY y DESC, m DESC");
+          }));
+    print("every stock row", measure([bare] {
+              bare_read(bare, "SELECT name, unit_price, quantity, total_value FROM inventory ORDER BY name");
           }));
     sqlite3_close(bare);
 

@@ -1,6 +1,11 @@
 #include <QAbstractButton>
+#include <QFile>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QTest>
+#include <stdexcept>
+
+#include "core/errorlog.h"
 
 #include "ledger/close_relay.h"
 #include "shell/api/ledger.h"
@@ -17,10 +22,16 @@ public:
         : QObject(parent), shell_(shell), registration_(shell.registry().midnight, this) {}
     void _start_midnight_timer() override {}
     void _check_auto_relay_card() override {}
-    void _do_auto_relay(const QString& date) override { relayed << date; }
+    void _do_auto_relay(const QString& date) override {
+        if (fails) {
+            throw std::runtime_error("the disk is full");
+        }
+        relayed << date;
+    }
     void _relay_reminder_at_close() override { offer_relay_at_close(shell_); }
 
     QStringList relayed;
+    bool fails = false;
 
 private:
     Shell& shell_;
@@ -87,6 +98,51 @@ private Q_SLOTS:
         QCOMPARE(box_title, answer.isEmpty() ? QString() : QStringLiteral("تذكير بالترحيل"));
         QCOMPARE(midnight->relayed, relayed ? QStringList{"2026-03-16"} : QStringList{});
         QVERIFY(!window.db_open());
+    }
+
+    void a_failed_relay_is_logged() {
+        WindowFixture fixture(QDateTime(QDate(2026, 3, 16), QTime(21, 0)));
+        const QString log_path = fixture.dir.file(QStringLiteral("nuvra_error.log"));
+        QVERIFY(error_log::open(log_path));
+        FakeCashier* cashier = nullptr;
+        RecordingMidnight* midnight = nullptr;
+        ComponentSet set;
+        set.controllers.push_back([&cashier](Shell& shell, QObject* parent) {
+            cashier = new FakeCashier(shell, parent);
+            return cashier;
+        });
+        set.controllers.push_back([&midnight](Shell& shell, QObject* parent) {
+            midnight = new RecordingMidnight(shell, parent);
+            return midnight;
+        });
+        MainWindow& window = fixture.open(std::move(set));
+        cashier->sales = 15000;
+        midnight->fails = true;
+        ModalPilot pilot({press_text(QStringLiteral("نعم، أرحّل الآن"))});
+        window.close();
+        error_log::close();
+        QVERIFY2(pilot.problems().isEmpty(), qPrintable(pilot.problems()));
+        QVERIFY(!window.db_open());
+
+        QFile log(log_path);
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QStringList lines =
+            QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const QRegularExpression record(
+            QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2} ERROR (.*)$"));
+        QStringList messages;
+        for (const QString& line : lines) {
+            const QRegularExpressionMatch match = record.match(line);
+            if (match.hasMatch()) {
+                messages << match.captured(1);
+            }
+        }
+        QCOMPARE(messages, (QStringList{"Relay error: the disk is full", "error"}));
+        // The second record carries the trace: the failure's kind and text on the lines after it.
+        QCOMPARE(lines.size(), 4);
+        QVERIFY(lines.at(1).endsWith(QStringLiteral(" ERROR error")));
+        QVERIFY(lines.at(2).endsWith(QStringLiteral("runtime_error: the disk is full")));
+        QVERIFY(lines.at(3).contains(QStringLiteral("close_relay.cpp")));
     }
 };
 

@@ -85,6 +85,7 @@ struct HubWindow {
             // The stand-ins take the slots of the pages they stand in for.
             set.pages.erase(P_DASH);
             set.pages.erase(P_EMP);
+            set.pages.erase(P_INV);
             set.controllers.push_back([this](Shell& shell, QObject* parent) {
                 steps = new FakeSteps(shell, log, parent);
                 return steps;

@@ -6,6 +6,7 @@
 using namespace nuvra;
 
 Q_DECLARE_METATYPE(std::optional<double>)
+Q_DECLARE_METATYPE(std::optional<QDate>)
 
 class TestRelayRules : public QObject {
     Q_OBJECT
@@ -30,6 +31,26 @@ private Q_SLOTS:
         QFETCH(QTime, now);
         QFETCH(bool, remind);
         QCOMPARE(needs_relay_reminder(sales, recorded, now), remind);
+    }
+
+    void relay_date_data() {
+        QTest::addColumn<QDate>("last_seen");
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<std::optional<QDate>>("relayed");
+        QTest::newRow("the same day") << QDate(2026, 3, 16) << QDate(2026, 3, 16) << std::optional<QDate>();
+        QTest::newRow("past midnight")
+            << QDate(2026, 3, 16) << QDate(2026, 3, 17) << std::optional<QDate>(QDate(2026, 3, 16));
+        QTest::newRow("woken after two days: one relay of the day last seen")
+            << QDate(2026, 3, 16) << QDate(2026, 3, 19) << std::optional<QDate>(QDate(2026, 3, 16));
+        QTest::newRow("the clock set back")
+            << QDate(2026, 3, 16) << QDate(2026, 3, 15) << std::optional<QDate>(QDate(2026, 3, 16));
+        QTest::newRow("new year") << QDate(2025, 12, 31) << QDate(2026, 1, 1)
+                                  << std::optional<QDate>(QDate(2025, 12, 31));
+    }
+    void relay_date() {
+        QFETCH(QDate, last_seen);
+        QFETCH(QDate, today);
+        QTEST(nuvra::relay_date(last_seen, today), "relayed");
     }
 };
 

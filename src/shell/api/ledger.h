@@ -60,6 +60,8 @@ public:
     // Refills the item list cmb_is with every stock item's name (in name order) without loading an
     // item: the selected name again while it is there (refill_keep in ledger/logic/period_rules.h).
     virtual void refill_item_combo(const QStringList& names) = 0;
+    // Shows the window's opening stock in its field again (the month archive carried it over).
+    virtual void show_opening_stock() {}
 };
 
 class NotesComponent {
@@ -85,7 +87,10 @@ public:
     virtual ~MidnightComponent() = default;
     virtual void _start_midnight_timer() = 0;
     virtual void _check_auto_relay_card() = 0;
-    // Relays the day into its day record.
+    // Relays the day ('YYYY-MM-DD') into its day record: the day's own stored figures (zeros without a
+    // record) are written back with the day profit of the writer rule and the stored invoice count, and
+    // the relay is remembered for the next start's notice, in one transaction; then the refresh hub and
+    // a toast. Nothing at all while the cashier is not built or its page was not opened in this run.
     virtual void _do_auto_relay(const QString& date) = 0;
     // At close: offers to relay today when the cashier's sales are not in the day record yet.
     virtual void _relay_reminder_at_close() = 0;
