@@ -50,6 +50,7 @@ class CountingRefresh : public QObject, public RefreshComponent {
 public:
     CountingRefresh(Shell& shell, QObject* parent)
         : QObject(parent), registration_(shell.registry().refresh, this) {}
+    // The window runs it once as it is built.
     bool _refresh_all() override {
         ++runs;
         return true;

@@ -562,7 +562,7 @@ private Q_SLOTS:
         QCOMPARE(items_table->rowCount(), 2);
         fx->window.db()->exec(
             QStringLiteral("INSERT INTO items(name, category, price) VALUES('قمر الدين', 'عام', 900)"));
-        QTRY_COMPARE(fx->refresh->runs, 1);
+        QTRY_COMPARE(fx->refresh->runs, 2);
         QTRY_COMPARE(items_table->rowCount(), 3);
         QPointer<ProductCard> old_card = fx->card(QStringLiteral("شاي"));
         QTRY_VERIFY(!old_card);
@@ -630,7 +630,7 @@ private Q_SLOTS:
         QCOMPARE(page->_cs_invoices.size(), size_t(1));
         QCOMPARE(toast_text(*fx->window.window), QStringLiteral(" تم البيع: 2,000 د.ع — عصير×1"));
         QCOMPARE(fx->status_of(4), TABLE_FREE);
-        QTRY_COMPARE(fx->refresh->runs, 1);
+        QTRY_COMPARE(fx->refresh->runs, 2);
         QVERIFY(log_text(fx->window.dir).contains(QStringLiteral("print_copies is not a number")));
         // Paying again finds an empty cart: the sale is not posted twice.
         page->findChild<QPushButton*>(QStringLiteral("cs_pay_btn"))->click();
@@ -646,7 +646,7 @@ private Q_SLOTS:
         // Within the 50 ms before the post-sale step, the next order of the same table starts.
         fx->tap(QStringLiteral("قهوة"));
         QCOMPARE(fx->status_of(8), TABLE_BUSY);
-        QTRY_COMPARE(fx->refresh->runs, 1);
+        QTRY_COMPARE(fx->refresh->runs, 2);
         QCOMPARE(fx->status_of(8), TABLE_BUSY);
         QCOMPARE(fx->order_of(8), QStringLiteral("[[\"قهوة\", 1500.0, 1]]"));
         QCOMPARE(cart_lines(page), QStringList{"قهوة×1@1500"});
