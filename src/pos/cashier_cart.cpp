@@ -42,33 +42,23 @@ void CashierPage::_cashier_add(const QString& name, double price) {
     _refresh_cashier_table_fast();
 }
 
-QWidget* CashierPage::qty_editor(int row, int qty) {
+QWidget* CashierPage::qty_editor(int row) {
     auto* editor = new QWidget();
     editor->setObjectName(QStringLiteral("cs_qty_editor"));
-    editor->setStyleSheet(QStringLiteral("QWidget#cs_qty_editor { background: transparent; }"));
     auto* layout = new QHBoxLayout(editor);
     layout->setContentsMargins(2, 0, 2, 0);
     layout->setSpacing(2);
-    const QString step_sheet = QStringLiteral(
-        "QPushButton { background: #F1F5F9; color: #1E3A5F; border: 1px solid #E2E8F0; border-radius: 6px; "
-        "font-size: 14px; font-weight: bold; padding: 0; min-height: 0; }"
-        "QPushButton:hover { background: #DBEAFE; border-color: #2563EB; }");
     QPushButton* minus = small_button(QStringLiteral("−"), editor);
     minus->setObjectName(QStringLiteral("cs_qty_minus"));
     minus->setFixedSize(24, 24);
-    minus->setStyleSheet(step_sheet);
-    QPushButton* shown = small_button(QString::number(qty), editor);
+    QPushButton* shown = small_button(QString(), editor);
     shown->setObjectName(QStringLiteral("cs_qty_value"));
     shown->setFixedSize(28, 24);
     shown->setFlat(true);
     shown->setFont(theme_font(FONT_FAMILY_NUM, 11, QFont::Bold));
-    shown->setStyleSheet(
-        QStringLiteral("QPushButton { color: #1E3A5F; background: transparent; border: none; "
-                       "padding: 0; min-height: 0; }"));
     QPushButton* plus = small_button(QStringLiteral("+"), editor);
     plus->setObjectName(QStringLiteral("cs_qty_plus"));
     plus->setFixedSize(24, 24);
-    plus->setStyleSheet(step_sheet);
     connect(minus, &QPushButton::clicked, this, guard(shell_, [this, row] { _cs_change_qty(row, -1); }));
     connect(shown, &QPushButton::clicked, this, guard(shell_, [this, row] { _cs_edit_qty_popup(row); }));
     connect(plus, &QPushButton::clicked, this, guard(shell_, [this, row] { _cs_change_qty(row, +1); }));
@@ -80,37 +70,57 @@ QWidget* CashierPage::qty_editor(int row, int qty) {
     return editor;
 }
 
+QWidget* CashierPage::note_cell(int row) {
+    auto* holder = new QWidget();
+    holder->setObjectName(QStringLiteral("cs_note_cell"));
+    auto* centre = new QHBoxLayout(holder);
+    centre->setContentsMargins(0, 0, 0, 0);
+    QPushButton* note = small_button(QString(), holder);
+    note->setObjectName(QStringLiteral("cs_note_btn"));
+    note->setFlat(true);
+    note->setFixedSize(24, 24);
+    note->setIconSize(QSize(22, 22));
+    connect(note, &QPushButton::clicked, this, guard(shell_, [this, row] { _cashier_edit_note(row); }));
+    centre->addWidget(note, 0, Qt::AlignCenter);
+    return holder;
+}
+
 void CashierPage::_refresh_cashier_table(bool skip_cards) {
-    // 1. Every row goes (the table deletes its cell widgets later, so a button that asked for this
-    // redraw outlives its own click).
-    cs_tbl->setRowCount(0);
-    // 2. One row per line.
-    cs_tbl->setRowCount(static_cast<int>(_cs_items.size()));
-    for (int row = 0; row < static_cast<int>(_cs_items.size()); ++row) {
+    // 1 and 2. One row per line. A row keeps its cell widgets, each bound to its row's place, and takes
+    // the texts of its new line; rows beyond the cart go with their widgets (which the table deletes
+    // later, so a button that asked for this redraw outlives its own click).
+    const int rows = static_cast<int>(_cs_items.size());
+    if (cs_tbl->rowCount() != rows) {
+        cs_tbl->setRowCount(rows);
+    }
+    const auto text_cell = [this](int row, int column, const QString& text, const QString& colour) {
+        if (QTableWidgetItem* cell = cs_tbl->item(row, column)) {
+            cell->setText(text);
+            cell->setForeground(QColor::fromString(colour));
+        } else {
+            cs_tbl->setItem(row, column, _ti(text, colour));
+        }
+    };
+    for (int row = 0; row < rows; ++row) {
         const CartLine& line = _cs_items[static_cast<size_t>(row)];
-        cs_tbl->setItem(row, 0, _ti(line.name, T["text"]));
-        cs_tbl->setItem(row, 1, _ti(fmt(line.price), T["text2"]));
-        cs_tbl->setCellWidget(row, 2, qty_editor(row, line.qty));
-        cs_tbl->setItem(row, 3, _ti(fmt(line.price * line.qty), T["green_light"]));
+        text_cell(row, 0, line.name, T["text"]);
+        text_cell(row, 1, fmt(line.price), T["text2"]);
+        text_cell(row, 3, fmt(line.price * line.qty), T["green_light"]);
+        if (cs_tbl->cellWidget(row, 2) == nullptr) {
+            cs_tbl->setCellWidget(row, 2, qty_editor(row));
+        }
+        if (cs_tbl->cellWidget(row, 4) == nullptr) {
+            cs_tbl->setCellWidget(row, 4, note_cell(row));
+        }
+        cs_tbl->cellWidget(row, 2)
+            ->findChild<QPushButton*>(QStringLiteral("cs_qty_value"))
+            ->setText(QString::number(line.qty));
         const bool has_note = !note_of(_cs_item_notes, line.name).isEmpty();
-        QPushButton* note = small_button(QString(), nullptr);
-        note->setObjectName(QStringLiteral("cs_note_btn"));
-        note->setProperty("has_note", has_note);
-        note->setFlat(true);
-        note->setFixedSize(24, 24);
-        note->setIcon(QIcon(_note_icon_pixmap(has_note)));
-        note->setIconSize(QSize(22, 22));
-        note->setStyleSheet(
-            QStringLiteral("QPushButton { background: transparent; border: none; padding: 0; "
-                           "min-height: 0; }"));
-        connect(note, &QPushButton::clicked, this, guard(shell_, [this, row] { _cashier_edit_note(row); }));
-        auto* holder = new QWidget();
-        holder->setObjectName(QStringLiteral("cs_note_cell"));
-        holder->setStyleSheet(QStringLiteral("QWidget#cs_note_cell { background: transparent; }"));
-        auto* centre = new QHBoxLayout(holder);
-        centre->setContentsMargins(0, 0, 0, 0);
-        centre->addWidget(note, 0, Qt::AlignCenter);
-        cs_tbl->setCellWidget(row, 4, holder);
+        auto* note = cs_tbl->cellWidget(row, 4)->findChild<QPushButton*>(QStringLiteral("cs_note_btn"));
+        if (note->property("has_note") != QVariant(has_note)) {
+            note->setProperty("has_note", has_note);
+            note->setIcon(has_note ? note_icons_.first : note_icons_.second);
+        }
     }
     // 3. The totals.
     _cs_recalc();

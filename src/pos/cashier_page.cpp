@@ -85,7 +85,10 @@ QLineEdit* relay_field(const char* name, QWidget* parent) {
 
 }  // namespace
 
-CashierPage::CashierPage(Shell& shell, QWidget* parent) : QWidget(parent), shell_(shell) {
+CashierPage::CashierPage(Shell& shell, QWidget* parent)
+    : QWidget(parent),
+      shell_(shell),
+      note_icons_(QIcon(_note_icon_pixmap(true)), QIcon(_note_icon_pixmap(false))) {
     // 1. The page.
     _all_items_by_cat.clear();
     setObjectName(QStringLiteral("cashier_page"));
@@ -310,10 +313,21 @@ QWidget* CashierPage::build_cart_frame() {
         header->setSectionResizeMode(c, QHeaderView::Fixed);
         cs_tbl->setColumnWidth(c, widths[c]);
     }
+    // The rows' editors take their looks from the table's one sheet.
     cs_tbl->setStyleSheet(
-        QStringLiteral("QTableWidget { background: transparent; border: none; }"
-                       "QHeaderView::section { background: #EFF6FF; color: #2563EB; font-size: 11px; "
-                       "font-weight: bold; border: none; border-bottom: 1px solid %1; padding: 4px; }")
+        QStringLiteral(
+            "QTableWidget { background: transparent; border: none; }"
+            "QHeaderView::section { background: #EFF6FF; color: #2563EB; font-size: 11px; "
+            "font-weight: bold; border: none; border-bottom: 1px solid %1; padding: 4px; }"
+            "QWidget#cs_qty_editor, QWidget#cs_note_cell { background: transparent; }"
+            "QPushButton#cs_qty_minus, QPushButton#cs_qty_plus { background: #F1F5F9; color: #1E3A5F; "
+            "border: 1px solid #E2E8F0; border-radius: 6px; font-size: 14px; font-weight: bold; "
+            "padding: 0; min-height: 0; }"
+            "QPushButton#cs_qty_minus:hover, QPushButton#cs_qty_plus:hover { background: #DBEAFE; "
+            "border-color: #2563EB; }"
+            "QPushButton#cs_qty_value { color: #1E3A5F; background: transparent; border: none; "
+            "padding: 0; min-height: 0; }"
+            "QPushButton#cs_note_btn { background: transparent; border: none; padding: 0; min-height: 0; }")
             .arg(CARD_BORDER));
     kinetic(cs_tbl->viewport(), 0.01, std::nullopt, 0.3);
     cs_tbl->setContextMenuPolicy(Qt::CustomContextMenu);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QIcon>
 #include <QPixmap>
 #include <QPointer>
 #include <QString>
@@ -150,7 +151,8 @@ private:
     QWidget* build_report_card();
     QFrame* _tot_box(const QString& caption, const char* value_name, bool main, QLabel** value);
     QWidget* _mk_top_bar_btn(const QString& caption, std::function<void()> action);
-    QWidget* qty_editor(int row, int qty);
+    QWidget* qty_editor(int row);
+    QWidget* note_cell(int row);
     void paint_order_tabs();
     void paint_discount_switch(bool is_pct);
 
@@ -179,6 +181,8 @@ private:
     void after_commit(const char* step_name, const std::function<void()>& step);
 
     Shell& shell_;
+    // The note button's icons: with a note, without one.
+    std::pair<QIcon, QIcon> note_icons_;
     QScrollArea* product_area_ = nullptr;
     QWidget* product_grid_widget_ = nullptr;
     std::vector<QPointer<ProductCard>> cards_;
