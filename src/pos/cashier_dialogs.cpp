@@ -10,6 +10,7 @@
 #include "core/textforms.h"
 #include "pos/cashier_widgets.h"
 #include "pos/logic/cart.h"
+#include "pos/logic/receipt_layout.h"
 #include "ui/theme.h"
 #include "ui/widgets.h"
 
@@ -221,7 +222,7 @@ CheckoutDialog::CheckoutDialog(int invoice_number, double net, bool print_only_o
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(18, 16, 18, 16);
     column->setSpacing(10);
-    QLabel* number = plain_label(QStringLiteral("طباعة فاتورة ") + invoice_number_text(invoice_number),
+    QLabel* number = plain_label(QStringLiteral("طباعة فاتورة #") + invoice_number_text(invoice_number),
                                  theme_font(FONT_FAMILY, 14, QFont::Bold), T["text"], this);
     number->setObjectName(QStringLiteral("checkout_number"));
     column->addWidget(number);

@@ -55,6 +55,8 @@ public:
         ++runs;
         return true;
     }
+    void _pop_combos() override {}
+    std::vector<DayRecord> _get_filtered() override { return {}; }
     void _refresh_dashboard() override {}
     void _reset_filters() override {}
     void _filter_this_month() override {}

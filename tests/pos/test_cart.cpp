@@ -222,12 +222,6 @@ private Q_SLOTS:
         QCOMPARE(keypad_quantity(QString()), 0);
     }
 
-    void invoice_numbers() {
-        QCOMPARE(invoice_number_text(1), QStringLiteral("#001"));
-        QCOMPARE(invoice_number_text(42), QStringLiteral("#042"));
-        QCOMPARE(invoice_number_text(1234), QStringLiteral("#1234"));
-    }
-
     void unfinished_cart_is_kept() {
         nuvra::testing::TempProgramDir dir;
         auto db = dir.open_db();

@@ -194,10 +194,6 @@ int keypad_quantity(const QString& display) {
     return display.isEmpty() ? 0 : display.toInt();
 }
 
-QString invoice_number_text(int number) {
-    return QStringLiteral("#") + QStringLiteral("%1").arg(number, 3, 10, QLatin1Char('0'));
-}
-
 void save_unfinished_cart(Connection& db, const std::vector<CartLine>& lines, const ItemNotes& notes,
                           const QString& order_type) {
     const QString upsert = QStringLiteral(

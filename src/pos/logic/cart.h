@@ -76,9 +76,6 @@ QString keypad_after(const QString& display, const QString& key);
 // The display as a whole number; 0 when empty.
 int keypad_quantity(const QString& display);
 
-// "#" and the number with at least three digits: #007.
-QString invoice_number_text(int number);
-
 // ---- the unfinished walk-in cart kept in app_state between runs
 
 // Keeps an unfinished walk-in cart in app_state for the next run: the lines, the item notes and the
