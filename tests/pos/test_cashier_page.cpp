@@ -137,6 +137,16 @@ private Q_SLOTS:
         QCOMPARE(window.stack()->widget(P_CASHIER), page);
     }
 
+    void the_launch_card_leaves_the_launch_screen_for_the_cashier() {
+        MainWindow& window = fx->window.open(fx->components(), QStringLiteral("admin"), QSize(1500, 950));
+        QTRY_VERIFY(window.launch_overlay()->isVisible());
+        fx->cashier->_open_cashier();
+        QVERIFY(!window.launch_overlay()->isVisible());
+        QVERIFY(window.stack()->isEnabled());
+        QVERIFY(fx->cashier->page() != nullptr);
+        QCOMPARE(window.stack()->currentWidget(), fx->cashier->page());
+    }
+
     void a_restricted_user_never_builds_the_page() {
         fx = std::make_unique<CashierFixture>(
             QDateTime(QDate(2026, 3, 16), QTime(10, 0)),
