@@ -1,5 +1,6 @@
 #include "pos/pos_components.h"
 
+#include "pos/cashier_controller.h"
 #include "pos/items_page.h"
 #include "pos/print_controller.h"
 #include "shell/registry.h"
@@ -10,6 +11,8 @@ void add_pos_components(ComponentSet& set) {
     set.pages[P_ITEMS] = _pg_items;
     set.controllers.push_back(
         [](Shell& shell, QObject* parent) { return new PrintController(shell, parent); });
+    set.controllers.push_back(
+        [](Shell& shell, QObject* parent) { return new CashierController(shell, parent); });
 }
 
 }  // namespace nuvra

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include "pos/cashier_page.h"
+
+#include "shell/api/pos.h"
+#include "shell/registry.h"
+
+namespace nuvra {
+
+class CashierPage;
+class Shell;
+
+// The point of sale as the window knows it: builds the cashier page into its slot on the first visit
+// and answers for it afterwards.
+class CashierController final : public QObject, public CashierComponent {
+    Q_OBJECT
+
+public:
+    CashierController(Shell& shell, QObject* parent);
+
+    void _ensure_cashier_page() override;
+    void _open_cashier() override;
+    bool page_built() const override;
+    double today_sales() const override;
+    void save_open_order() override;
+    void _load_cashier_products() override;
+
+    // The page once built, else null.
+    CashierPage* page() const { return page_; }
+
+private:
+    Shell& shell_;
+    QPointer<CashierPage> page_;
+    Registration<CashierComponent> registration_;
+};
+
+// Builds the page for slot P_CASHIER and returns it.
+CashierPage* _pg_cashier(Shell& shell, QWidget* parent);
+
+}  // namespace nuvra
