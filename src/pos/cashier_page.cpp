@@ -18,6 +18,9 @@
 #include "core/database.h"
 #include "core/errorlog.h"
 #include "pos/cashier_widgets.h"
+#include "pos/daily_report_dialog.h"
+#include "pos/history_dialog.h"
+#include "pos/logic/daily_report_store.h"
 #include "pos/logic/hall_tables.h"
 #include "pos/logic/order_types.h"
 #include "shell/shell.h"
@@ -572,15 +575,19 @@ void CashierPage::save_open_order() {
 }
 
 void CashierPage::_cs_refresh_day_report() {
-    // Filled by the daily report: today's figures into the day relay fields.
+    const DayFieldTexts texts = read_day_field_texts(shell_.db(), sale_date_text(shell_.clock().now()));
+    cs_fld_sales->setText(texts.sales);
+    cs_fld_purch->setText(texts.purchases);
+    cs_fld_wd->setText(texts.withdrawals);
+    cs_fld_add->setText(texts.added_capital);
 }
 
 void CashierPage::_open_daily_report() {
-    // Filled by the daily report.
+    open_daily_report(shell_, *this);
 }
 
 void CashierPage::_open_invoice_history() {
-    // Filled by the invoice history.
+    open_invoice_history(shell_, *this);
 }
 
 std::vector<QPointer<ProductCard>> CashierPage::cards() const {
