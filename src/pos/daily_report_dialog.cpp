@@ -226,7 +226,9 @@ QWidget* DailyReportDialog::build_summary_column() {
     auto* column = new QVBoxLayout(side);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    column->addWidget(heading(QStringLiteral("التقرير اليومي — ") + date_, side));
+    QLabel* title = heading(QStringLiteral("التقرير اليومي — ") + date_, side);
+    title->setObjectName(QStringLiteral("dr_title"));
+    column->addWidget(title);
 
     QFrame* summary = box("dr_summary_box", side);
     auto* rows = new QVBoxLayout(summary);

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -34,7 +35,8 @@ inline void on_next_modal(std::function<void(QWidget*)> answer, int limit_ms = 5
 // Answers the modal dialogs a test expects, in order, and refuses every other one: a dialog shown
 // while no answer waits is noted and rejected, so that an unexpected dialog fails the test instead of
 // hanging it, and an expected one that never came shows as an answer left over. An answer that leaves
-// its dialog open (a wrong password) hands the same dialog to the next answer.
+// its dialog open (a wrong password) hands the same dialog to the next answer once it has returned;
+// while an answer runs (and waits, or opens a dialog of its own), its dialog is not handed out again.
 //
 //     ModalPilot pilot({press_text("نعم")});
 //     ...
@@ -71,13 +73,19 @@ private:
     struct State {
         std::deque<Answer> answers;
         QStringList unexpected;
-        QPointer<QWidget> scheduled;  // a dialog whose answer is about to run
+        QPointer<QWidget> scheduled;               // a dialog whose answer is about to run
+        std::vector<QPointer<QWidget>> answering;  // dialogs whose answers are running
     };
+
+    static bool is_answering(const State& state, const QWidget* modal) {
+        return std::any_of(state.answering.begin(), state.answering.end(),
+                           [modal](const QPointer<QWidget>& running) { return running.data() == modal; });
+    }
 
     static void poll(const std::shared_ptr<State>& shared) {
         State& state = *shared;
         QWidget* modal = QApplication::activeModalWidget();
-        if (modal == nullptr || modal == state.scheduled) {
+        if (modal == nullptr || modal == state.scheduled || is_answering(state, modal)) {
             return;
         }
         if (state.answers.empty()) {
@@ -100,7 +108,10 @@ private:
         QTimer::singleShot(0, qApp, [shared, answer, target] {
             shared->scheduled = nullptr;
             if (target) {
+                shared->answering.push_back(target);
+                const size_t place = shared->answering.size() - 1;
                 (*answer)(target);
+                shared->answering.erase(shared->answering.begin() + static_cast<std::ptrdiff_t>(place));
             }
         });
     }
