@@ -65,7 +65,8 @@ class TestDailyReport : public QObject {
         db->exec(invoice, {DAY, QStringLiteral("09:05:10"), 2500, QStringLiteral("admin"), 0});
         db->exec(invoice, {DAY, QStringLiteral("09:40:00"), 15000, QStringLiteral("sara"), 1});
         db->exec(invoice, {DAY, QStringLiteral("10:20:30"), 8000, QStringLiteral("sara"), 0});
-        db->exec(invoice, {DAY, QStringLiteral("11:00:00"), 1000, QString(), 0});
+        // In the same second as sara's: each invoice's seller is its own.
+        db->exec(invoice, {DAY, QStringLiteral("10:20:30"), 1000, QString(), 0});
         db->exec(invoice, {DAY, QStringLiteral("11:30:00"), 500, QStringLiteral("ghost"), 0});
         db->exec(invoice,
                  {QStringLiteral("2026-03-15"), QStringLiteral("09:05:10"), 9999, QStringLiteral("sara"), 0});

@@ -263,6 +263,34 @@ private Q_SLOTS:
         QCOMPARE(day_text(), QStringLiteral("sales=2000 purchases=0 invoices=0 wd=0 add=0 dp=NULL"));
     }
 
+    void the_opening_figures_hold_while_the_dialog_is_open() {
+        CashierPage* page = fx->open_cashier();
+        auto db = fx->window.db();
+        db->upsert_day(DAY, 8000, 0, 0, 3000, 0, std::nullopt);
+        db->exec(QStringLiteral("INSERT INTO withdrawal_notes(date, amount, note) VALUES(?, 2000, 'نقل')"),
+                 {DAY});
+
+        QStringList seen;
+        ModalPilot pilot({on<DailyReportDialog>([&](DailyReportDialog* dialog) {
+                              // Opening refreshed the day fields from the record.
+                              seen << relay_fields(page).join(QLatin1Char('|'));
+                              // The summary's withdrawals are the record's; the field carries the notes.
+                              seen << label(dialog, "dr_withdrawals") << field(dialog, "dr_wd_field")->text();
+                              // Pressed unchanged, "إضافة سحب" records the notes' total once more.
+                              named(dialog, "dr_add_withdrawal")->click();
+                              seen << field(dialog, "dr_wd_field")->text();
+                              // Sales changed elsewhere after the opening are not what the relay writes.
+                              fx->window.db()->exec(QStringLiteral("UPDATE daily_records SET sales = 99999"));
+                              named(dialog, "dr_relay")->click();
+                          }),
+                          on<ReportPreviewDialog>([](ReportPreviewDialog*) {})});
+        page->_open_daily_report();
+        QVERIFY2(pilot.problems().isEmpty(), qPrintable(pilot.problems()));
+        QCOMPARE(seen, QStringList({QStringLiteral("8000||3000|"), QStringLiteral("3,000 د.ع"),
+                                    QStringLiteral("2000"), QStringLiteral("4000")}));
+        QCOMPARE(day_text(), QStringLiteral("sales=8000 purchases=0 invoices=0 wd=4000 add=0 dp=-6000"));
+    }
+
     void entries_that_cannot_be_recorded() {
         CashierPage* page = fx->open_cashier();
         QStringList toasts;

@@ -44,10 +44,13 @@ private Q_SLOTS:
         QCOMPARE(page->_cs_invoices.size(), size_t(2));
         QVERIFY(fx->printer().wait_for_jobs(2));
         QTRY_COMPARE(page->cs_fld_sales->text(), QStringLiteral("5500"));
+        // The first of the two was rung up by another user in the same second.
+        fx->window.db()->exec(QStringLiteral("UPDATE invoices SET username = 'sara' WHERE id = 1"));
         const int beeps = int(fx->window.platform.sound_.played.size());
 
         QStringList toasts;
-        QString count_before, total_before, time_line, count_after, total_after, amount_after, action_after;
+        QString count_before, total_before, first_time_line, time_line, count_after, total_after,
+            amount_after, action_after;
         bool print_enabled_after = false;
         // Each answer runs once its dialog is on show; the return runs on the next turn of the event loop,
         // before the dialog comes to the next answer.
@@ -57,6 +60,7 @@ private Q_SLOTS:
                                        2);
                               count_before = label(dialog, "history_count");
                               total_before = label(dialog, "history_total");
+                              first_time_line = label(dialog, "history_time", 0);
                               time_line = label(dialog, "history_time", 1);
                               QCOMPARE(label(dialog, "history_number", 1), QStringLiteral("#002"));
                               QCOMPARE(label(dialog, "history_items", 1), QStringLiteral("شاي×2، قهوة×1"));
@@ -80,6 +84,7 @@ private Q_SLOTS:
 
         QCOMPARE(count_before, QStringLiteral("(2 فاتورة)"));
         QCOMPARE(total_before, QStringLiteral("5,500 د.ع"));
+        QCOMPARE(first_time_line, QStringLiteral("10:00:00  •  sara"));
         QCOMPARE(time_line, QStringLiteral("10:00:00  •  admin"));
         QCOMPARE(count_after, QStringLiteral("(2 فاتورة  •  1 مُرجَعة)"));
         QCOMPARE(total_after, QStringLiteral("3,000 د.ع"));
