@@ -235,4 +235,8 @@ QString whole_number_text(double value) {
     return fmt(value, 0).remove(QLatin1Char(','));
 }
 
+QString ltr_isolated(const QString& text) {
+    return QChar(0x2066) + text + QChar(0x2069);
+}
+
 }  // namespace nuvra

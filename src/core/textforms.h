@@ -46,6 +46,11 @@ bool holds_real(const QVariant& value);
 // Escapes &, <, >, " and ' for HTML text and attribute values.
 QString html_escape(const QString& text);
 
+// Left-to-right text shown inside Arabic text (a date, a time, a file path, a number with its signs, a
+// system's message), wrapped in U+2066 ... U+2069 so that it reads as written: after Arabic letters a
+// date such as 2026-03-04 would otherwise show as 04-03-2026, and a path's slashes and dots would move.
+QString ltr_isolated(const QString& text);
+
 // The em dash shown for a value that is not a number.
 inline const QString NO_NUMBER = QStringLiteral("—");
 

@@ -13,6 +13,7 @@
 
 #include "core/clock.h"
 #include "core/database.h"
+#include "core/textforms.h"
 #include "ledger/calendar.h"
 #include "ledger/day_summary_dialog.h"
 #include "ledger/logic/calendar_rules.h"
@@ -293,7 +294,7 @@ void EntryPage::_cal_select_day(const QString& date_str) {
         for (QLineEdit* field : {txt_s, txt_p, txt_w, txt_a, txt_vc}) {
             field->setText(QStringLiteral("0"));
         }
-        shell_.show_notif(QStringLiteral("يوم جديد — %1 — أدخل البيانات واحفظ").arg(date_str),
+        shell_.show_notif(QStringLiteral("يوم جديد — %1 — أدخل البيانات واحفظ").arg(ltr_isolated(date_str)),
                           QStringLiteral("info"), QString(), 3000);
     }
     _refresh_calendar();

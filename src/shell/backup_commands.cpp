@@ -10,6 +10,7 @@
 
 #include "core/backup.h"
 #include "core/database.h"
+#include "core/textforms.h"
 #include "platform/platform.h"
 #include "shell/shell.h"
 
@@ -34,6 +35,10 @@ QString what(const std::exception& failure) {
     return QString::fromUtf8(failure.what());
 }
 
+QString shown_path(const QString& path) {
+    return ltr_isolated(QDir::toNativeSeparators(path));
+}
+
 }  // namespace
 
 QString restore_choice_text(const QString& backup_path) {
@@ -52,7 +57,7 @@ void BackupCommands::_manual_backup() {
     const BackupResult result = shell_.backup_manager().run();
     if (result.path) {
         message(shell_.window(), QMessageBox::Information, QStringLiteral(" تم النسخ الاحتياطي"),
-                QStringLiteral("تم حفظ النسخة الاحتياطية:\n") + *result.path);
+                QStringLiteral("تم حفظ النسخة الاحتياطية:\n") + shown_path(*result.path));
     } else {
         message(shell_.window(), QMessageBox::Warning, QStringLiteral("خطأ"),
                 QStringLiteral("فشل النسخ: ") + result.error.value_or(QString()));
@@ -163,13 +168,13 @@ void BackupCommands::restore_chosen(const QString& backup_path) {
 void BackupCommands::_open_backup_dir() {
     const QString folder = shell_.backup_manager().backup_dir();
     if (!QDir().mkpath(folder)) {
-        shell_.show_notif(QStringLiteral("تعذر إنشاء مجلد النسخ الاحتياطية: ") + folder,
+        shell_.show_notif(QStringLiteral("تعذر إنشاء مجلد النسخ الاحتياطية: ") + shown_path(folder),
                           QStringLiteral("error"), QString(), 4000);
         return;
     }
     if (!shell_.platform().desktop().open_path(folder)) {
-        shell_.show_notif(QStringLiteral("تعذر فتح المجلد: ") + folder, QStringLiteral("error"), QString(),
-                          4000);
+        shell_.show_notif(QStringLiteral("تعذر فتح المجلد: ") + shown_path(folder), QStringLiteral("error"),
+                          QString(), 4000);
     }
 }
 

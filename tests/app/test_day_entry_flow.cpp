@@ -5,6 +5,7 @@
 
 #include "core/config.h"
 #include "core/database.h"
+#include "core/textforms.h"
 #include "fixtures.h"
 
 using namespace nuvra;
@@ -58,7 +59,8 @@ private Q_SLOTS:
         QVERIFY2(output.contains(QStringLiteral("notif_message\tlabel\tتم حفظ قيود اليوم")),
                  qPrintable(output));
         QVERIFY2(output.contains(QStringLiteral("ملخص 2026-03-10")), qPrintable(output));
-        QVERIFY2(output.contains(QStringLiteral("  مقهى الورد\\n  ملخص يوم: 2026-03-10")),
+        QVERIFY2(output.contains(QStringLiteral("  مقهى الورد\\n  ملخص يوم: ") +
+                                 ltr_isolated(QStringLiteral("2026-03-10"))),
                  qPrintable(output));
 
         DB db(dir.db_path());

@@ -1,5 +1,6 @@
 #include <QTest>
 
+#include "core/textforms.h"
 #include "ledger/logic/calendar_rules.h"
 
 using namespace nuvra;
@@ -67,9 +68,12 @@ private Q_SLOTS:
     }
 
     void labels() {
-        QCOMPARE(selected_day_label(QStringLiteral("2026-03-16")), QStringLiteral("الإثنين\n2026-03-16"));
-        QCOMPARE(selected_day_label(QStringLiteral("2026-03-21")), QStringLiteral("السبت\n2026-03-21"));
-        QCOMPARE(selected_day_label(QStringLiteral("2026-03-22")), QStringLiteral("الأحد\n2026-03-22"));
+        QCOMPARE(selected_day_label(QStringLiteral("2026-03-16")),
+                 QStringLiteral("الإثنين\n") + ltr_isolated(QStringLiteral("2026-03-16")));
+        QCOMPARE(selected_day_label(QStringLiteral("2026-03-21")),
+                 QStringLiteral("السبت\n") + ltr_isolated(QStringLiteral("2026-03-21")));
+        QCOMPARE(selected_day_label(QStringLiteral("2026-03-22")),
+                 QStringLiteral("الأحد\n") + ltr_isolated(QStringLiteral("2026-03-22")));
         QCOMPARE(selected_day_label(QStringLiteral("2026-3-5")), QStringLiteral("2026-3-5"));
         QCOMPARE(month_title(2026, 3), QStringLiteral("مارس 2026"));
         QCOMPARE(previous_month(2026, 1), std::pair(2025, 12));

@@ -2,6 +2,7 @@
 
 #include "core/config.h"
 #include "core/settings_keys.h"
+#include "core/textforms.h"
 #include "fixtures.h"
 #include "ledger/logic/day_summary.h"
 #include "ledger/logic/finance_rules.h"
@@ -44,7 +45,7 @@ private Q_SLOTS:
             QStringList{
                 WIDE,
                 "  مقهى الندى",
-                "  ملخص يوم: 2026-03-16",
+                "  ملخص يوم: " + ltr_isolated("2026-03-16"),
                 WIDE,
                 "",
                 "  المبيعات:                1,250,000 د.ع",
@@ -57,7 +58,7 @@ private Q_SLOTS:
                 "  نقطة التعادل:              660,000 د.ع",
                 "  ✅ ربح / خسارة اليوم:      412,346 د.ع",
                 WIDE,
-                "  تم الإصدار: 2026-03-16 21:05",
+                "  تم الإصدار: " + ltr_isolated("2026-03-16 21:05"),
             }
                 .join(QLatin1Char('\n'));
         QCOMPARE(day_summary_text(a_day()), expected);

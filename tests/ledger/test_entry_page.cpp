@@ -162,7 +162,8 @@ private Q_SLOTS:
 
         click_day(page, "2026-03-10");
         QCOMPARE(page->_cal_selected, std::optional(QStringLiteral("2026-03-10")));
-        QCOMPARE(page->lbl_sel_day->text(), QStringLiteral("الثلاثاء\n2026-03-10"));
+        QCOMPARE(page->lbl_sel_day->text(),
+                 QStringLiteral("الثلاثاء\n") + ltr_isolated(QStringLiteral("2026-03-10")));
         QCOMPARE(page->txt_s->text(), QStringLiteral("1500.7"));
         QCOMPARE(page->txt_p->text(), QStringLiteral("250.25"));
         QCOMPARE(page->txt_w->text(), QStringLiteral("100"));
@@ -171,7 +172,8 @@ private Q_SLOTS:
         QCOMPARE(toast_text(*fixture.window), QString());
 
         click_day(page, "2026-03-12");
-        QCOMPARE(toast_text(*fixture.window), QStringLiteral("يوم جديد — 2026-03-12 — أدخل البيانات واحفظ"));
+        QCOMPARE(toast_text(*fixture.window), QStringLiteral("يوم جديد — %1 — أدخل البيانات واحفظ")
+                                                  .arg(ltr_isolated(QStringLiteral("2026-03-12"))));
         for (QLineEdit* field : {page->txt_s, page->txt_p, page->txt_w, page->txt_a, page->txt_vc}) {
             QCOMPARE(field->text(), QStringLiteral("0"));
         }

@@ -9,6 +9,7 @@
 #include "admin_fixture.h"
 #include "core/backup.h"
 #include "core/database.h"
+#include "core/textforms.h"
 #include "shell/backup_commands.h"
 
 using namespace nuvra;
@@ -74,7 +75,7 @@ class TestBackupCommands : public QObject {
         ModalScript script({press(QMessageBox::Ok, nullptr, &text)});
         button_with_text(settings_page(*window), QStringLiteral("نسخ احتياطي"))->click();
         const QString path = backups().list_backups().value(0);
-        [&] { QCOMPARE(text, QStringLiteral("تم حفظ النسخة الاحتياطية:\n") + path); }();
+        [&] { QCOMPARE(text, QStringLiteral("تم حفظ النسخة الاحتياطية:\n") + ltr_isolated(path)); }();
         return path;
     }
 

@@ -2,6 +2,7 @@
 
 #include "core/config.h"
 #include "core/database.h"
+#include "core/textforms.h"
 
 namespace nuvra {
 
@@ -51,7 +52,8 @@ QString selected_day_label(const QString& date) {
     if (!is_iso_date(date)) {
         return date;
     }
-    return weekday_name(QDate::fromString(date, QStringLiteral("yyyy-MM-dd"))) + QLatin1Char('\n') + date;
+    return weekday_name(QDate::fromString(date, QStringLiteral("yyyy-MM-dd"))) + QLatin1Char('\n') +
+           ltr_isolated(date);
 }
 
 QString month_title(int year, int month) {

@@ -29,8 +29,8 @@ DayClass day_class(const QString& date, const QString& today, std::optional<doub
 
 // The weekday's name ("الإثنين" … "الأحد").
 QString weekday_name(const QDate& day);
-// The selected-day label: the weekday's name, a line break and the date; the text alone when it is
-// not a 'YYYY-MM-DD' date.
+// The selected-day label: the weekday's name, a line break and the date, isolated left to right so that
+// it does not read backwards after the weekday; the text alone when it is not a 'YYYY-MM-DD' date.
 QString selected_day_label(const QString& date);
 // The month title: its name, a blank and the year.
 QString month_title(int year, int month);

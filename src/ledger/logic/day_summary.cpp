@@ -37,7 +37,7 @@ QString day_summary_text(const DaySummary& summary) {
     QStringList lines;
     lines << separator;
     lines << QStringLiteral("  ") + summary.store;
-    lines << QStringLiteral("  ملخص يوم: ") + summary.date;
+    lines << QStringLiteral("  ملخص يوم: ") + ltr_isolated(summary.date);
     lines << separator;
     lines << QString();
     lines << QStringLiteral("  المبيعات:          ") + figure(summary.sales, 15) + CURRENCY;
@@ -60,7 +60,8 @@ QString day_summary_text(const DaySummary& summary) {
         }
         lines << separator;
     }
-    lines << QStringLiteral("  تم الإصدار: ") + summary.issued.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    lines << QStringLiteral("  تم الإصدار: ") +
+                 ltr_isolated(summary.issued.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
     return lines.join(QLatin1Char('\n'));
 }
 

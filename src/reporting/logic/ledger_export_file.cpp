@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "core/files.h"
+#include "core/textforms.h"
 
 namespace nuvra {
 
@@ -12,20 +13,15 @@ namespace {
 
 [[noreturn]] void fail(const QString& what, const QString& path, const QString& reason = QString()) {
     const QString text =
-        reason.isEmpty()
-            ? QStringLiteral("%1: %2").arg(what, isolated_path(path))
-            : QStringLiteral("%1: %2 (%3)").arg(what, isolated_path(path), left_to_right(reason));
+        reason.isEmpty() ? QStringLiteral("%1: %2").arg(what, isolated_path(path))
+                         : QStringLiteral("%1: %2 (%3)").arg(what, isolated_path(path), ltr_isolated(reason));
     throw std::runtime_error(text.toStdString());
 }
 
 }  // namespace
 
-QString left_to_right(const QString& text) {
-    return QChar(0x2066) + text + QChar(0x2069);
-}
-
 QString isolated_path(const QString& path) {
-    return left_to_right(QDir::toNativeSeparators(path));
+    return ltr_isolated(QDir::toNativeSeparators(path));
 }
 
 void write_export_file(const QString& path, const QByteArray& bytes) {

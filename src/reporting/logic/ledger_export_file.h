@@ -10,9 +10,7 @@ namespace nuvra {
 // as it was and no temporary file. Throws std::runtime_error with the reason.
 void write_export_file(const QString& path, const QByteArray& bytes);
 
-// Text of another script inside Arabic text (a path, a system's message): isolated as left-to-right,
-// so that its slashes and dots stay in place.
-QString left_to_right(const QString& text);
+// A path inside Arabic text, with the machine's separators, isolated as left-to-right (ltr_isolated).
 QString isolated_path(const QString& path);
 
 // Makes the folder that is to hold `path` when it is missing; throws std::runtime_error when it

@@ -25,7 +25,7 @@ QString esc(const QString& text) {
 // Escaped text as a left-to-right island of a right-to-left line: after Arabic letters a date such as
 // 2025-03-01 would otherwise read as 01-03-2025.
 QString ltr(const QString& text) {
-    return QStringLiteral("\u2066") + esc(text) + QStringLiteral("\u2069");
+    return ltr_isolated(esc(text));
 }
 
 // A table row of cells in reading order. A browser lays a right-to-left row out from the right; Qt's

@@ -7,7 +7,8 @@
 #include <QFile>
 #include <QXmlStreamReader>
 #include <stdexcept>
-#include "reporting/logic/ledger_export_file.h"
+
+#include "core/textforms.h"
 
 namespace nuvra {
 
@@ -108,7 +109,7 @@ void check_xlsx_archive(const QString& path, const QString& shown_path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         throw std::runtime_error(QStringLiteral("تعذّرت قراءة ملف Excel: %1 (%2)")
-                                     .arg(isolated_path(shown_path), left_to_right(file.errorString()))
+                                     .arg(isolated_path(shown_path), ltr_isolated(file.errorString()))
                                      .toStdString());
     }
     Archive(shown_path, file.readAll()).check();

@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <system_error>
 #include "core/files.h"
+#include "core/textforms.h"
 #include "reporting/logic/ledger_export_file.h"
 #include "reporting/logic/xlsx_archive.h"
 
@@ -137,7 +138,7 @@ void write_ledger_workbook(DB& db, const QString& path) {
         } catch (const WorkbookError& failed) {
             throw std::runtime_error(
                 QStringLiteral("تعذّرت كتابة ملف Excel: %1 (%2)")
-                    .arg(isolated_path(path), left_to_right(QString::fromUtf8(lxw_strerror(failed.error))))
+                    .arg(isolated_path(path), ltr_isolated(QString::fromUtf8(lxw_strerror(failed.error))))
                     .toStdString());
         }
         check_xlsx_archive(temporary, path);
@@ -148,7 +149,7 @@ void write_ledger_workbook(DB& db, const QString& path) {
         if (renamed) {
             throw std::runtime_error(
                 QStringLiteral("تعذّر حفظ ملف Excel: %1 (%2)")
-                    .arg(isolated_path(path), left_to_right(QString::fromStdString(renamed.message())))
+                    .arg(isolated_path(path), ltr_isolated(QString::fromStdString(renamed.message())))
                     .toStdString());
         }
     } catch (...) {
