@@ -27,6 +27,7 @@
 #include "shell/first_run_dialog.h"
 #include "shell/login_dialog.h"
 #include "shell/main_window.h"
+#include "ui/dialog_looks.h"
 #include "ui/theme.h"
 
 namespace nuvra {
@@ -144,6 +145,9 @@ bool install_language(QCoreApplication& app) {
         return false;
     }
     QCoreApplication::installTranslator(translator);
+    if (qobject_cast<QApplication*>(&app) != nullptr) {
+        keep_shortcut_letters_joined();
+    }
     return true;
 }
 

@@ -24,7 +24,8 @@ int run_app(int argc, char** argv, const ComponentSet& components);
 int run_program(platform::Platform& platform, const Clock& clock, const ComponentSet& components);
 
 // The application reads right to left, and Qt's own dialogs and buttons speak Arabic when Qt's Arabic
-// translation is installed. Returns whether the translation was found.
+// translation is installed, their shortcut letters kept joined to their words (keep_shortcut_letters_joined);
+// call it after choosing the application's style. Returns whether the translation was found.
 bool install_language(QCoreApplication& app);
 
 // The database error box: "تعذر فتح قاعدة البيانات:" and the error's text, over `parent`.

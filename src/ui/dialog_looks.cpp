@@ -4,6 +4,8 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QProxyStyle>
+#include <QStyleFactory>
 
 #include "ui/theme.h"
 
@@ -42,7 +44,27 @@ private:
     }
 };
 
+class JoinedShortcutLetters final : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override {
+        if (hint == SH_UnderlineShortcut) {
+            return 0;
+        }
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+};
+
 }  // namespace
+
+void keep_shortcut_letters_joined() {
+    if (dynamic_cast<JoinedShortcutLetters*>(QApplication::style()) != nullptr) {
+        return;
+    }
+    QApplication::setStyle(new JoinedShortcutLetters(QStyleFactory::create(QApplication::style()->name())));
+}
 
 void install_dialog_looks() {
     static DialogLooks* looks = nullptr;

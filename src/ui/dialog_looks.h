@@ -7,4 +7,10 @@ namespace nuvra {
 // of the theme when it is shown. Calling it again changes nothing.
 void install_dialog_looks();
 
+// Qt's Arabic translation marks a shortcut letter on the buttons of its own boxes ("&نعم"). A style that
+// underlines shortcut letters (Fusion does) shapes the underlined letter apart from its word, so that
+// "نعم" and "لا" fall apart into loose letters. From this call on, the application's style never
+// underlines them, as Windows does until Alt is held; the shortcuts still work. Needs a QApplication.
+void keep_shortcut_letters_joined();
+
 }  // namespace nuvra

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyleFactory>
 #include <QTest>
 #include <QTimer>
 
@@ -150,6 +151,32 @@ private Q_SLOTS:
              {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel}) {
             const QString text = box.button(which)->text().remove(QLatin1Char('&'));
             QVERIFY2(!text.isEmpty() && text.front().script() == QChar::Script_Arabic, qPrintable(text));
+        }
+    }
+
+    // The translation's "&نعم" and "&لا": an underlined shortcut letter would be shaped apart from its
+    // word. Each button is drawn exactly as a button showing the bare word is.
+    void the_boxes_buttons_keep_their_words_joined() {
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        QVERIFY(install_language(*qApp));
+        QMessageBox box(QMessageBox::Question, QStringLiteral("تأكيد"), QStringLiteral("متابعة؟"),
+                        QMessageBox::Yes | QMessageBox::No);
+        for (const QMessageBox::StandardButton which : {QMessageBox::Yes, QMessageBox::No}) {
+            auto* translated = qobject_cast<QPushButton*>(box.button(which));
+            QVERIFY(translated->text().contains(QLatin1Char('&')));
+            QPushButton bare(translated->text().remove(QLatin1Char('&')));
+            for (QPushButton* button : {translated, &bare}) {
+                button->setLayoutDirection(Qt::RightToLeft);
+                button->setFont(QFont(QStringLiteral("Noto Sans Arabic"), 14));
+                button->setFixedSize(120, 40);
+                button->setIcon(QIcon());
+                button->setAutoDefault(false);
+                button->setDefault(false);
+            }
+            const auto picture = [](QPushButton* button) {
+                return button->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+            };
+            QCOMPARE(picture(translated), picture(&bare));
         }
     }
 
