@@ -4,6 +4,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -102,6 +103,7 @@ DayCell::DayCell(const QString& date, const CalendarView& view, std::function<vo
     number->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     number->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;").arg(look.text));
     column->addWidget(number);
+    lines_.push_back(number);
 
     if (class_ == DayClass::Future) {
         column->addStretch();
@@ -110,11 +112,45 @@ DayCell::DayCell(const QString& date, const CalendarView& view, std::function<vo
         column->addWidget(small_label(QStringLiteral("لا يوجد سجل"), T["text3"], false, this));
         column->addStretch();
     } else {
-        column->addWidget(small_label(QStringLiteral("المبيعات"), T["text3"], false, this));
-        column->addWidget(small_label(figure_or_dash(figures->sales), look.text, true, this));
-        column->addWidget(small_label(QStringLiteral("المشتريات"), T["text3"], false, this));
-        column->addWidget(
+        captions_ = {small_label(QStringLiteral("المبيعات"), T["text3"], false, this),
+                     small_label(QStringLiteral("المشتريات"), T["text3"], false, this)};
+        lines_.push_back(captions_[0]);
+        lines_.push_back(small_label(figure_or_dash(figures->sales), look.text, true, this));
+        lines_.push_back(captions_[1]);
+        lines_.push_back(
             small_label(figure_or_dash(figures->purchases), QStringLiteral("#6B7280"), true, this));
+        for (size_t line = 1; line < lines_.size(); ++line) {
+            column->addWidget(lines_[line]);
+        }
+    }
+}
+
+void DayCell::resizeEvent(QResizeEvent* event) {
+    QFrame::resizeEvent(event);
+    fit_lines();
+}
+
+// The lines share the cell's height alike, each centred in its share. When a share is too low for the
+// ink of a line (a short window, the fonts at hand), the two captions give way and the figures, in their
+// colours under the day number, keep room enough not to lie over each other.
+void DayCell::fit_lines() {
+    if (captions_.empty()) {
+        return;
+    }
+    const QMargins margins = layout()->contentsMargins();
+    const int room = height() - margins.top() - margins.bottom();
+    int share_needed = 0;
+    for (const QLabel* line : lines_) {
+        const QFontMetrics metrics = line->fontMetrics();
+        const QRect ink = metrics.tightBoundingRect(line->text());
+        const int centre = metrics.height() / 2;
+        const int above = centre - (metrics.ascent() + ink.top());
+        const int below = metrics.ascent() + ink.bottom() - centre;
+        share_needed = std::max(share_needed, 2 * std::max(above, below) + 2);
+    }
+    const bool all = room >= share_needed * static_cast<int>(lines_.size());
+    for (QLabel* caption : captions_) {
+        caption->setVisible(all);
     }
 }
 

@@ -4,10 +4,12 @@
 #include <QString>
 #include <functional>
 #include <map>
+#include <vector>
 
 #include "ledger/logic/calendar_rules.h"
 
 class QGridLayout;
+class QLabel;
 
 namespace nuvra {
 
@@ -35,11 +37,16 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void fit_lines();
+
     QString date_;
     DayClass class_;
     std::function<void(const QString&)> select_;
+    std::vector<QLabel*> lines_;     // the day number and the figures with their captions, top to bottom
+    std::vector<QLabel*> captions_;  // "المبيعات" and "المشتريات"
 };
 
 // Replaces the grid's cells with the month's: placeholders before the 1st and after the last day,

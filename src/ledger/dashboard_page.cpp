@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -159,15 +160,47 @@ QWidget* DashboardPage::build_tile_rows(QWidget* parent) {
         auto* kpi = new KPI(QString::fromUtf8(spec.title), QStringLiteral("0"), QString::fromUtf8(spec.unit),
                             QString::fromUtf8(spec.icon), accent, rows);
         kpi->setObjectName(QString::fromUtf8(spec.field));
-        // 100 px, unless the fonts at hand need more for the front face (the stand-ins for the
-        // program's fonts on Linux are taller), so that the note under the figure is not cut off.
         const QWidget* front = kpi->findChild<QWidget*>(QStringLiteral("kpi_front"));
         kpi->setFixedHeight(std::max(TILE_HEIGHT, front != nullptr ? front->sizeHint().height() : 0));
+        kpi->installEventFilter(this);
+        if (index == 0 || index == FIRST_ROW_TILES) {
+            tile_rows_.emplace_back();
+        }
+        tile_rows_.back().push_back(kpi);
         row->addWidget(kpi);
         tiles_[QString::fromUtf8(spec.field)] = kpi;
         ++index;
     }
     return rows;
+}
+
+// A row's tiles are 100 px high, unless the fonts at hand need more for the front face of one of them at
+// the width it has (the stand-ins for the program's fonts on Linux are taller, and on a narrow window a
+// title or a note wraps), so that the note under the figure is never cut off.
+void DashboardPage::fit_tile_heights() {
+    for (const std::vector<KPI*>& row : tile_rows_) {
+        int height = TILE_HEIGHT;
+        for (KPI* kpi : row) {
+            const QWidget* front = kpi->findChild<QWidget*>(QStringLiteral("kpi_front"));
+            if (front != nullptr) {
+                height = std::max(height, front->hasHeightForWidth() ? front->heightForWidth(kpi->width())
+                                                                     : front->sizeHint().height());
+            }
+        }
+        for (KPI* kpi : row) {
+            if (kpi->height() != height || kpi->minimumHeight() != height) {
+                kpi->setFixedHeight(height);
+            }
+        }
+    }
+}
+
+bool DashboardPage::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize &&
+        static_cast<QResizeEvent*>(event)->oldSize().width() != static_cast<QWidget*>(watched)->width()) {
+        fit_tile_heights();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QWidget* DashboardPage::build_chart_card(QWidget* parent) {
@@ -230,6 +263,7 @@ void DashboardPage::_refresh_dashboard() {
         kpi->set(shown.value, shown.colour.value_or(QString()));
         kpi->set_note(shown.note);
     }
+    fit_tile_heights();
     bar->set_data(view.chart_labels, view.chart_values, QColor::fromString(view_colour::CHART_BARS));
     bar->set_bep(view.bep_ratio);
 

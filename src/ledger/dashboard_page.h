@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <functional>
 #include <map>
+#include <vector>
 
 #include "shell/api/ledger.h"
 #include "shell/registry.h"
@@ -43,7 +44,11 @@ Q_SIGNALS:
     // After each refresh has filled the page.
     void refreshed();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void fit_tile_heights();
     QWidget* build_tile_rows(QWidget* parent);
     QWidget* build_chart_card(QWidget* parent);
     QWidget* build_reports_panel(QWidget* parent);
@@ -51,6 +56,7 @@ private:
     Shell& shell_;
     Registration<DashboardComponent> registration_;
     std::map<QString, KPI*> tiles_;
+    std::vector<std::vector<KPI*>> tile_rows_;
     QPointer<FinanceCard> finance_card_;
 };
 

@@ -164,7 +164,8 @@ QWidget* EmployeesPage::build_editor_card() {
     txt_es = new QLineEdit(card);
     txt_es->setObjectName(QStringLiteral("txt_es"));
     txt_es->setPlaceholderText(QStringLiteral("الراتب الشهري..."));
-    txt_es->setMinimumWidth(110);
+    // Room for the whole placeholder when a narrow window squeezes the row (its caption gives way first).
+    txt_es->setMinimumWidth(150);
     auto* salary_row = new QHBoxLayout;
     salary_row->setSpacing(8);
     salary_row->addWidget(_fr(QStringLiteral("الراتب (د.ع):"), txt_es), 1);

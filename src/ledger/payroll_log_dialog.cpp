@@ -124,4 +124,11 @@ PayrollLogDialog::PayrollLogDialog(const QString& name, int year, int month,
     box->addLayout(line);
 }
 
+void PayrollLogDialog::showEvent(QShowEvent* event) {
+    // At least 520 × 350, and as wide as the summary line is in the fonts the dialog shows (known once it
+    // is polished), so that no figure of it is cut.
+    setMinimumSize(layout()->minimumSize().expandedTo(QSize(520, 350)));
+    QDialog::showEvent(event);
+}
+
 }  // namespace nuvra

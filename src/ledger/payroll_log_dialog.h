@@ -16,6 +16,9 @@ class PayrollLogDialog : public QDialog {
 public:
     PayrollLogDialog(const QString& name, int year, int month, const std::vector<Adjustment>& entries,
                      const LogSummary& summary, QWidget* parent);
+
+protected:
+    void showEvent(QShowEvent* event) override;
 };
 
 }  // namespace nuvra

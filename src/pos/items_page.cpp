@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -101,16 +102,31 @@ QWidget* ItemsPage::build_form_card() {
     auto* card = new Card(this);
     QVBoxLayout* content = titled_card(card, QStringLiteral("إضافة مادة جديدة"), GREEN_ACCENT);
 
-    content->addWidget(_l(QStringLiteral("اسم المادة / المنتج *")));
-    items_name = named_field("items_name", QStringLiteral("مثال: قهوة لاتيه..."));
-    content->addWidget(items_name);
+    // The fields scroll when the card is shorter than they are (a short window, the fonts at hand), so
+    // that they never lie over each other; the buttons stay under them.
+    auto* fields_area = new QScrollArea;
+    fields_area->setObjectName(QStringLiteral("items_form_scroll"));
+    fields_area->setWidgetResizable(true);
+    fields_area->setFrameShape(QFrame::NoFrame);
+    fields_area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    fields_area->viewport()->setAutoFillBackground(false);
+    auto* fields = new QWidget;
+    fields->setObjectName(QStringLiteral("items_form_fields"));
+    fields->setStyleSheet(QStringLiteral("QWidget#items_form_fields { background: transparent; }"));
+    auto* column = new QVBoxLayout(fields);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
 
-    content->addWidget(_l(QStringLiteral("القسم")));
+    column->addWidget(_l(QStringLiteral("اسم المادة / المنتج *")));
+    items_name = named_field("items_name", QStringLiteral("مثال: قهوة لاتيه..."));
+    column->addWidget(items_name);
+
+    column->addWidget(_l(QStringLiteral("القسم")));
     items_cat_combo = new QComboBox;
     items_cat_combo->setObjectName(QStringLiteral("items_cat_combo"));
     items_cat_combo->setFixedHeight(38);
     items_cat_combo->addItem(DEFAULT_CATEGORY);
-    content->addWidget(items_cat_combo);
+    column->addWidget(items_cat_combo);
 
     auto* figures = new QHBoxLayout;
     figures->setSpacing(12);
@@ -126,13 +142,13 @@ QWidget* ItemsPage::build_form_card() {
     items_cost = named_field("items_cost", QStringLiteral("0"));
     figure(QStringLiteral("سعر البيع (د.ع) *"), items_price);
     figure(QStringLiteral("التكلفة (د.ع)"), items_cost);
-    content->addLayout(figures);
+    column->addLayout(figures);
     items_qty = named_field("items_qty", QString());
     items_qty->setText(QStringLiteral("0"));
     items_qty->hide();
-    content->addWidget(items_qty);
+    column->addWidget(items_qty);
 
-    content->addWidget(_l(QStringLiteral("صورة المنتج (اختياري)")));
+    column->addWidget(_l(QStringLiteral("صورة المنتج (اختياري)")));
     auto* picture_row = new QHBoxLayout;
     picture_row->setSpacing(10);
     items_img_preview = new QLabel;
@@ -153,14 +169,17 @@ QWidget* ItemsPage::build_form_card() {
     picture_buttons->addWidget(clear_picture);
     picture_row->addLayout(picture_buttons);
     picture_row->addStretch();
-    content->addLayout(picture_row);
+    column->addLayout(picture_row);
     _items_clear_image();
 
-    content->addWidget(_l(QStringLiteral("وصف (اختياري)")));
+    column->addWidget(_l(QStringLiteral("وصف (اختياري)")));
     items_desc = named_field("items_desc", QStringLiteral("وصف مختصر..."));
-    content->addWidget(items_desc);
+    column->addWidget(items_desc);
 
-    content->addStretch();
+    column->addStretch();
+    fields_area->setWidget(fields);
+    content->addWidget(fields_area, 1);
+
     auto* actions = new QHBoxLayout;
     actions->addStretch();
     QPushButton* save = plain_button(QStringLiteral("حفظ المادة"), QStringLiteral("success"), 38);

@@ -1,6 +1,7 @@
 #include "shell/topbar.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -112,7 +113,8 @@ TopBar::TopBar(Shell& shell, QWidget* parent) : QFrame(parent), shell_(shell) {
     _clock_date->setObjectName(QStringLiteral("_clock_date"));
     _clock_time->setObjectName(QStringLiteral("_clock_time"));
     row->addWidget(_clock_day);
-    row->addWidget(clock_label(QStringLiteral("|"), 10, T["text"], this));
+    day_separator_ = clock_label(QStringLiteral("|"), 10, T["text"], this);
+    row->addWidget(day_separator_);
     row->addWidget(_clock_date);
     row->addWidget(clock_label(QStringLiteral("|"), 10, T["text"], this));
     row->addWidget(_clock_time);
@@ -217,6 +219,33 @@ void TopBar::update_clock() {
     _clock_time->setText(clock_time_text(now.time()));
     _clock_date->setText(clock_date_text(now.date()));
     _clock_day->setText(topbar_weekday(now.date()));
+    fit_clock();
+}
+
+bool TopBar::event(QEvent* event) {
+    const bool handled = QFrame::event(event);
+    if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest) {
+        fit_clock();
+    }
+    return handled;
+}
+
+// The weekday and its separator give way when the bar is narrower than all of its parts want (the
+// window's minimum width with the fonts at hand), so that no page button's text is cut.
+void TopBar::fit_clock() {
+    if (day_separator_ == nullptr) {
+        return;
+    }
+    int wanted = layout()->sizeHint().width();
+    if (_clock_day->isHidden()) {
+        wanted +=
+            _clock_day->sizeHint().width() + day_separator_->sizeHint().width() + 2 * layout()->spacing();
+    }
+    const bool room = width() >= wanted;
+    if (room == _clock_day->isHidden()) {
+        _clock_day->setVisible(room);
+        day_separator_->setVisible(room);
+    }
 }
 
 }  // namespace nuvra

@@ -44,11 +44,16 @@ public:
 Q_SIGNALS:
     void home_requested();
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
     void build_period_filter();
     void export_pdf();
+    void fit_clock();
 
     Shell& shell_;
+    QLabel* day_separator_ = nullptr;
 };
 
 }  // namespace nuvra

@@ -5,8 +5,11 @@
 #include <QHBoxLayout>
 #include <QHash>
 #include <QLabel>
+#include <QPainter>
 #include <QPropertyAnimation>
 #include <QPushButton>
+#include <QStyle>
+#include <QTextLayout>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -54,6 +57,37 @@ const char* const CLOSE_STYLE =
 
 const char* const TEXT_STYLE = "color: %1; background: transparent; border: none;";
 
+// The message, drawn through its own text layout: a label's word-wrapped right-to-left text that ends a
+// line in a blank is set that blank's width too far left, so that a full first line lost its last
+// letters under the label's left edge. Lines that do not fit are cut at the bottom.
+class MessageText final : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent* /*event*/) override {
+        const QRect room = contentsRect();
+        QTextLayout layout(text(), font());
+        // As a label does: the direction of the text's first strong letter, and aligned to its start.
+        const Qt::LayoutDirection direction = text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+        QTextOption option(QStyle::visualAlignment(direction, Qt::AlignLeading) | Qt::AlignAbsolute);
+        option.setTextDirection(direction);
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        qreal height = 0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(room.width());
+            line.setPosition(QPointF(0, height));
+            height += line.height();
+        }
+        layout.endLayout();
+        QPainter painter(this);
+        painter.setPen(palette().color(foregroundRole()));
+        layout.draw(&painter, QPointF(room.left(), room.top() + std::max(0.0, (room.height() - height) / 2)));
+    }
+};
+
 }  // namespace
 
 NotifBar::NotifBar(QWidget* parent) : QFrame(parent) {
@@ -87,13 +121,13 @@ NotifBar::NotifBar(QWidget* parent) : QFrame(parent) {
     title_->setTextFormat(Qt::PlainText);
     title_->setFont(theme_font(FONT_FAMILY, 9, QFont::Bold));
     title_->setStyleSheet(QString::fromLatin1(TEXT_STYLE).arg(QStringLiteral("#0F172A")));
-    message_ = new QLabel(this);
+    message_ = new MessageText(this);
     message_->setObjectName(QStringLiteral("notif_message"));
     message_->setTextFormat(Qt::PlainText);
     message_->setFont(theme_font(FONT_FAMILY, 9));
     message_->setStyleSheet(QString::fromLatin1(TEXT_STYLE).arg(QStringLiteral("#475569")));
     message_->setWordWrap(true);
-    message_->setMaximumHeight(32);
+    message_->setMaximumHeight(MESSAGE_HEIGHT);
     column->addWidget(title_);
     column->addWidget(message_);
     row->addLayout(column, 1);
@@ -126,7 +160,7 @@ NotifBar::NotifBar(QWidget* parent) : QFrame(parent) {
     slide_out_->setEasingCurve(QEasingCurve::InCubic);
     connect(slide_out_, &QPropertyAnimation::finished, this, [this] {
         hide();
-        move(centre_x(), SLIDE_OUT_TO_Y);
+        move(centre_x(), slide_out_to_y());
     });
 
     apply_level(QStringLiteral("info"));
@@ -137,6 +171,7 @@ void NotifBar::show_notif(const QString& txt, const QString& level, const QStrin
     dwell_->stop();
     apply_level(level);
     message_->setText(txt);
+    fit_message();
 
     // Stopping an animation does not emit finished(), so a cut-off slide-out never hides the card.
     slide_in_->stop();
@@ -144,7 +179,7 @@ void NotifBar::show_notif(const QString& txt, const QString& level, const QStrin
     shadow_->setEnabled(true);
 
     const int x = centre_x();
-    move(x, SLIDE_IN_FROM_Y);
+    move(x, slide_in_from_y());
     raise();
     show();
     slide_in_->setStartValue(geometry());
@@ -171,7 +206,7 @@ void NotifBar::slide_out() {
         slide_in_->stop();
         slide_out_->stop();
         hide();
-        move(centre_x(), SLIDE_OUT_TO_Y);
+        move(centre_x(), slide_out_to_y());
         return;
     }
     slide_in_->stop();
@@ -179,7 +214,7 @@ void NotifBar::slide_out() {
     // The blur is not recomputed for the card's last frames.
     shadow_->setEnabled(false);
     slide_out_->setStartValue(geometry());
-    slide_out_->setEndValue(QRect(x(), SLIDE_OUT_TO_Y, width(), height()));
+    slide_out_->setEndValue(QRect(x(), slide_out_to_y(), width(), height()));
     slide_out_->start();
 }
 
@@ -198,6 +233,26 @@ void NotifBar::apply_level(const QString& level) {
             .arg(look.border, look.symbol_colour));
     symbol_->setText(look.symbol);
     title_->setText(look.title);
+}
+
+// The message has room for one line in the card's 62 px. When it needs a second line, the card grows
+// by what that line takes, so that a two-line message is shown whole; what does not fit on two lines
+// is cut.
+void NotifBar::fit_message() {
+    ensurePolished();
+    const int line = message_->fontMetrics().lineSpacing();
+    message_->setMaximumHeight(std::max(MESSAGE_HEIGHT, 2 * line));
+    layout()->activate();
+    const bool second_line = message_->heightForWidth(message_->width()) > line + line / 2;
+    setFixedHeight(second_line ? std::max(HEIGHT, layout()->totalHeightForWidth(WIDTH)) : HEIGHT);
+}
+
+int NotifBar::slide_in_from_y() const {
+    return -(height() + 8);
+}
+
+int NotifBar::slide_out_to_y() const {
+    return -(height() + 45);
 }
 
 int NotifBar::centre_x() const {

@@ -18,10 +18,9 @@ class NotifBar : public QFrame {
 
 public:
     static constexpr int WIDTH = 390;
-    static constexpr int HEIGHT = 62;
+    static constexpr int HEIGHT = 62;  // with a message of one line; a second line makes it taller
+    static constexpr int MESSAGE_HEIGHT = 32;
     static constexpr int REST_Y = 18;
-    static constexpr int SLIDE_IN_FROM_Y = -(HEIGHT + 8);
-    static constexpr int SLIDE_OUT_TO_Y = -(HEIGHT + 45);
     static constexpr int SLIDE_IN_MS = 260;
     static constexpr int SLIDE_OUT_MS = 180;
     static constexpr int MIN_DWELL_MS = 1800;
@@ -31,8 +30,8 @@ public:
     explicit NotifBar(QWidget* parent);
 
     // Shows `txt` under the title of `level` (info, warning, danger, success, error; any other name
-    // shows as info). `icon` is accepted and not shown: the badge carries the level's symbol. The
-    // card stays `duration` ms, clamped to 1800-5500, counted from this call.
+    // shows as info), on two lines at most. `icon` is accepted and not shown: the badge carries the level's
+    // symbol. The card stays `duration` ms, clamped to 1800-5500, counted from this call.
     void show_notif(const QString& txt, const QString& level = QStringLiteral("info"),
                     const QString& icon = QString(), int duration = 3500);
 
@@ -42,6 +41,10 @@ public:
 private:
     void slide_out();
     void apply_level(const QString& level);
+    void fit_message();
+    // Where a slide-in starts and a slide-out ends: above the top edge by the card's height and 8 or 45.
+    int slide_in_from_y() const;
+    int slide_out_to_y() const;
     // Left edge that centres the card on the window, in the parent's coordinates, kept inside it.
     int centre_x() const;
 

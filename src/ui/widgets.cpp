@@ -11,8 +11,10 @@
 #include <QRegion>
 #include <QRegularExpression>
 #include <QTableWidgetItem>
+#include <QTextDocument>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 
 #include "core/textforms.h"
 
@@ -23,6 +25,38 @@ namespace {
 QString label_style(const QString& colour) {
     return QStringLiteral("color: %1; background: transparent;").arg(colour);
 }
+
+// A tile's note: it asks for the width of its text on one line, and wraps when its tile is given less
+// (a narrow window) instead of holding the tile, and the tile's row, wider than the window.
+class NoteLabel final : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    QSize sizeHint() const override {
+        QTextDocument one_line;
+        one_line.setDefaultFont(font());
+        one_line.setDocumentMargin(0);
+        one_line.setHtml(text());
+        const QMargins margins = contentsMargins();
+        const int width =
+            static_cast<int>(std::ceil(one_line.idealWidth())) + margins.left() + margins.right();
+        return {width, heightForWidth(width)};
+    }
+};
+
+// A form row's caption: 210 px wide where its row has room; in a narrower row (a narrow window) it gives
+// way, down to its own text, so that the row never holds its card wider than the window.
+class FormCaption final : public QLabel {
+public:
+    static constexpr int WIDTH = 210;
+    using QLabel::QLabel;
+
+    QSize sizeHint() const override {
+        QSize wanted = QLabel::sizeHint();
+        wanted.setWidth(std::max(wanted.width(), WIDTH));
+        return wanted;
+    }
+};
 
 QLabel* face_label(const QString& text, const QFont& font, const QString& colour, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -203,9 +237,12 @@ QWidget* KPI::build_front(const QString& title, const QString& val, const QStrin
     figure->addStretch();
     column->addLayout(figure);
 
-    note_ = face_label(QString(), theme_font(FONT_FAMILY, 8), T["text3"], face);
+    note_ = new NoteLabel(face);
+    note_->setFont(theme_font(FONT_FAMILY, 8));
+    note_->setStyleSheet(label_style(T["text3"]));
     note_->setObjectName(QStringLiteral("kpi_note"));
     note_->setTextFormat(Qt::RichText);
+    note_->setWordWrap(true);
     column->addWidget(note_);
     return face;
 }
@@ -360,8 +397,11 @@ QWidget* _fr(const QString& label, QWidget* widget) {
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(12);
-    QLabel* caption = _l(label);
-    caption->setFixedWidth(210);
+    auto* caption = new FormCaption(label);
+    caption->setTextFormat(Qt::PlainText);
+    caption->setFont(FB());
+    caption->setStyleSheet(label_style(T["text2"]));
+    caption->setMaximumWidth(FormCaption::WIDTH);
     line->addWidget(caption);
     line->addWidget(widget, 1);
     return row;

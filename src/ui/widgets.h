@@ -119,7 +119,8 @@ private:
 QLabel* _l(const QString& txt, const QString& c = QString());
 // A word-wrapped small hint label, transparent.
 QLabel* _sl(const QString& txt);
-// A form row: the label 210 wide, then `widget` taking the rest of the width.
+// A form row: the label 210 wide (narrower, down to its text, when the row has less room), then `widget`
+// taking the rest of the width.
 QWidget* _fr(const QString& label, QWidget* widget);
 // A centred, non-editable table cell of the text of `txt` in colour `c`: a number through fmt (no
 // decimals), a text as it is, "—" when `txt` holds no value.

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "ui/notif.h"
+#include "ui/stylesheet.h"
 
 using namespace nuvra;
 
@@ -226,6 +227,53 @@ private Q_SLOTS:
         toast.area->resize(800, 550);
         toast.bar->reposition();
         QCOMPARE(toast.bar->geometry(), QRect(205, 18, 390, 62));
+    }
+
+    // Under the window's style sheet and the fonts at hand one message line fills the card's 62 px. A
+    // message of two lines makes the card taller and shows both lines whole, right-aligned alike; a
+    // longer one is cut after its second line; a short one keeps the card at 62 px.
+    void a_second_line_makes_the_card_taller() {
+        ToastWindow toast(1000, 0, 1000);
+        toast.window->setStyleSheet(GSS());
+        toast.window->setLayoutDirection(Qt::RightToLeft);
+        auto* message = toast.bar->findChild<QLabel*>("notif_message");
+
+        toast.bar->show_notif(QStringLiteral("تم حفظ الهدف الشهري"), QStringLiteral("success"));
+        QCOMPARE(toast.bar->height(), 62);
+
+        const QString two_lines =
+            QStringLiteral("أداء ممتاز! متوسط مبيعاتك الأخيرة (8,528,171 د.ع) يتجاوز نقطة التعادل بـ 50%+");
+        toast.bar->show_notif(two_lines, QStringLiteral("success"));
+        const int line = message->fontMetrics().lineSpacing();
+        QVERIFY(message->heightForWidth(message->width()) > line + line / 2);
+        QVERIFY(toast.bar->height() > 62);
+        QCOMPARE(toast.bar->y(), -(toast.bar->height() + 8));
+        finish(toast.slide_in());
+        QVERIFY(message->height() >= 2 * line);
+        QVERIFY(toast.bar->rect().contains(message->geometry()));
+        // Each line's ink ends at the same right edge, inside the message.
+        const QImage picture = toast.bar->grab().toImage();
+        const QRect place = message->geometry();
+        const auto ink_right = [&](int top, int bottom) {
+            int right = -1;
+            for (int y = top; y < bottom; ++y) {
+                for (int x = place.left(); x <= place.right(); ++x) {
+                    if (picture.pixelColor(x, y).lightness() < 140) {
+                        right = std::max(right, x);
+                    }
+                }
+            }
+            return right;
+        };
+        const int middle = place.top() + place.height() / 2;
+        const int first = ink_right(place.top(), middle);
+        QVERIFY(first > 0);
+        QVERIFY2(std::abs(first - ink_right(middle, place.bottom())) <= 1,
+                 qPrintable(QStringLiteral("%1 / %2").arg(first).arg(ink_right(middle, place.bottom()))));
+
+        const int two_line_height = toast.bar->height();
+        toast.bar->show_notif(two_lines + QLatin1Char(' ') + two_lines + QLatin1Char(' ') + two_lines);
+        QCOMPARE(toast.bar->height(), two_line_height);
     }
 
     void reposition_leaves_a_hidden_card_alone() {

@@ -267,6 +267,14 @@ private Q_SLOTS:
         const QImage image = window.grab().toImage();
         QVERIFY(near(image.pixelColor(field->geometry().center() + QPoint(100, 0)), theme("surface2")));
         QVERIFY(near(image.pixelColor(212, 2), theme("bg")));  // the row between label and field
+
+        // In a narrow card the caption gives way, down to its own text, before the row outgrows it.
+        row->setGeometry(0, 0, 320, 50);
+        QVERIFY(row->minimumSizeHint().width() <= 320);
+        auto* caption = row->findChild<QLabel*>();
+        QTRY_VERIFY(caption->width() < 210);
+        QVERIFY(caption->width() >= caption->fontMetrics().horizontalAdvance(caption->text()));
+        QVERIFY(!caption->geometry().intersects(field->geometry()));
     }
 
     void table_item_shows_its_value_or_a_dash_data() {
