@@ -6,6 +6,7 @@
 #include "core/textforms.h"
 #include "ledger/logic/calendar_rules.h"
 #include "ledger/logic/day_summary.h"
+#include "pos/logic/daily_report_rules.h"
 #include "reporting/logic/ledger_export_file.h"
 
 using namespace nuvra;
@@ -89,6 +90,12 @@ private Q_SLOTS:
             << line_with(summary, QStringLiteral("  ملخص يوم")) << QStringLiteral("2026-03-04");
         QTest::newRow("the day summary's issue time")
             << line_with(summary, QStringLiteral("  تم الإصدار")) << QStringLiteral("2026-03-15 14:30");
+
+        DailyReportData report;
+        report.date = QStringLiteral("2026-03-16");
+        QTest::newRow("the daily report's date")
+            << line_with(daily_report_text(report), QStringLiteral("  التقرير اليومي"))
+            << QStringLiteral("2026-03-16");
 
         QTest::newRow("an export's path")
             << QStringLiteral("تعذّرت كتابة الملف: ") + isolated_path(QStringLiteral("/home/shop/ledger.csv"))

@@ -3,6 +3,7 @@
 #include "core/config.h"
 #include "core/database.h"
 #include "core/records.h"
+#include "core/textforms.h"
 #include "fixtures.h"
 #include "ledger/logic/day_records.h"
 #include "pos/logic/daily_report_rules.h"
@@ -143,7 +144,7 @@ private Q_SLOTS:
         const QStringList head = {
             QStringLiteral("========================================"),
             QStringLiteral("  مقهى الواحة"),
-            QStringLiteral("  التقرير اليومي  —  2026-03-16"),
+            QStringLiteral("  التقرير اليومي  —  ") + ltr_isolated(QStringLiteral("2026-03-16")),
             QStringLiteral("========================================"),
             QStringLiteral("  المبيعات:        12,000 د.ع"),
             QStringLiteral("  المشتريات:       12,600 د.ع"),
@@ -216,15 +217,15 @@ private Q_SLOTS:
         data.day_profit = -10000;
         QCOMPARE(
             daily_report_text(data),
-            lines({QStringLiteral("========================================"),
-                   QStringLiteral("  ") + APP_NAME, QStringLiteral("  التقرير اليومي  —  2026-03-16"),
-                   QStringLiteral("========================================"),
-                   QStringLiteral("  المبيعات:        0 د.ع"), QStringLiteral("  المشتريات:       0 د.ع"),
-                   QStringLiteral("  السحوبات:        0 د.ع"),
-                   QStringLiteral("────────────────────────────────────────"),
-                   QStringLiteral("  الكاش:           0 د.ع"),
-                   QStringLiteral("  الربح التقديري:  -10,000 د.ع"),
-                   QStringLiteral("========================================"), QString()}));
+            lines(
+                {QStringLiteral("========================================"), QStringLiteral("  ") + APP_NAME,
+                 QStringLiteral("  التقرير اليومي  —  ") + ltr_isolated(QStringLiteral("2026-03-16")),
+                 QStringLiteral("========================================"),
+                 QStringLiteral("  المبيعات:        0 د.ع"), QStringLiteral("  المشتريات:       0 د.ع"),
+                 QStringLiteral("  السحوبات:        0 د.ع"),
+                 QStringLiteral("────────────────────────────────────────"),
+                 QStringLiteral("  الكاش:           0 د.ع"), QStringLiteral("  الربح التقديري:  -10,000 د.ع"),
+                 QStringLiteral("========================================"), QString()}));
     }
 
     void users_that_cannot_be_looked_up() {

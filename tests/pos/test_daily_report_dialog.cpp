@@ -7,6 +7,7 @@
 #include <QValidator>
 
 #include "core/errorlog.h"
+#include "core/textforms.h"
 #include "history_fixture.h"
 #include "ledger/logic/day_records.h"
 #include "pos/logic/print_report.h"
@@ -185,7 +186,8 @@ private Q_SLOTS:
         QCOMPARE(relay_fields(page), QStringList({QStringLiteral("2500"), QStringLiteral("12000"),
                                                   QStringLiteral("3000"), QStringLiteral("5000")}));
 
-        QVERIFY(report.contains(QStringLiteral("\n  التقرير اليومي  —  2026-03-16\n")));
+        QVERIFY(report.contains(QStringLiteral("\n  التقرير اليومي  —  ") +
+                                ltr_isolated(QStringLiteral("2026-03-16")) + QStringLiteral("\n")));
         QVERIFY(report.contains(QStringLiteral("\n  [مشتريات] 12,000 د.ع — حليب 10:00\n")));
         QVERIFY(
             report.contains(QStringLiteral("\n  admin (مدير)\n    المبيعات: 2,500 د.ع (1 فاتورة)\n"
@@ -231,7 +233,8 @@ private Q_SLOTS:
         QVERIFY2(pilot.problems().isEmpty(), qPrintable(pilot.problems()));
 
         QCOMPARE(title, QStringLiteral("التقرير اليومي — 2026-03-16"));
-        QVERIFY(report.contains(QStringLiteral("  التقرير اليومي  —  2026-03-16")));
+        QVERIFY(report.contains(QStringLiteral("  التقرير اليومي  —  ") +
+                                ltr_isolated(QStringLiteral("2026-03-16"))));
         QCOMPARE(day_text(), QStringLiteral("sales=6500 purchases=0 invoices=1 wd=1000 add=0 dp=-6750"));
         QCOMPARE(day_text(NEXT_DAY), QStringLiteral("none"));
         auto db = fx->window.db();

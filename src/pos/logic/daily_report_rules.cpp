@@ -120,7 +120,7 @@ QString daily_report_text(const DailyReportData& data) {
     QStringList lines;
     lines << rule(QLatin1Char('='));
     lines << blanks(2) + (data.shop.isEmpty() ? APP_NAME : data.shop);
-    lines << QStringLiteral("  التقرير اليومي  —  ") + data.date;
+    lines << QStringLiteral("  التقرير اليومي  —  ") + ltr_isolated(data.date);
     lines << rule(QLatin1Char('='));
     lines << QStringLiteral("  المبيعات:") + blanks(8) + money(data.sales);
     lines << QStringLiteral("  المشتريات:") + blanks(7) + money(data.purchases);
