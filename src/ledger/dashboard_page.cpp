@@ -30,7 +30,7 @@ const QString ROW1_ACCENT = QStringLiteral("#059669");
 const QString ROW2_ACCENT = QStringLiteral("#2563EB");
 constexpr int TILE_HEIGHT = 100;
 
-struct TileSpec {
+struct TileLook {
     const char* field;
     const char* title;
     const char* icon;
@@ -38,7 +38,7 @@ struct TileSpec {
 };
 
 // The tiles in page order: the first five make the first row.
-const TileSpec TILES[] = {
+const TileLook TILES[] = {
     {"k_sales", "إجمالي المبيعات", "💰", "د.ع"},
     {"k_profit", "صافي الأرباح", "📈", "د.ع"},
     {"k_costs", "المصاريف الثابتة", "🏢", "د.ع"},
@@ -53,14 +53,14 @@ const TileSpec TILES[] = {
 };
 constexpr int FIRST_ROW_TILES = 5;
 
-struct ReportSpec {
+struct ReportCardText {
     const char* name;
     const char* description;
     const char* key;
     const char* accent;
 };
 
-const ReportSpec REPORTS[] = {
+const ReportCardText REPORTS[] = {
     {"التقرير الشامل", "المبيعات والمصاريف والأرباح", "full", "#2563EB"},
     {"تقرير إغلاق الصندوق", "الفواتير والخصومات والمرتجعات", "cash", "#059669"},
     {"تقرير مبيعات المواد", "كميات وقيمة وربح كل مادة", "items", "#3B82F6"},
@@ -150,16 +150,16 @@ QWidget* DashboardPage::build_tile_rows(QWidget* parent) {
     column->setSpacing(12);
     QHBoxLayout* row = nullptr;
     int index = 0;
-    for (const TileSpec& spec : TILES) {
+    for (const TileLook& tile : TILES) {
         if (index == 0 || index == FIRST_ROW_TILES) {
             row = new QHBoxLayout;
             row->setSpacing(12);
             column->addLayout(row);
         }
         const QString& accent = index < FIRST_ROW_TILES ? ROW1_ACCENT : ROW2_ACCENT;
-        auto* kpi = new KPI(QString::fromUtf8(spec.title), QStringLiteral("0"), QString::fromUtf8(spec.unit),
-                            QString::fromUtf8(spec.icon), accent, rows);
-        kpi->setObjectName(QString::fromUtf8(spec.field));
+        auto* kpi = new KPI(QString::fromUtf8(tile.title), QStringLiteral("0"), QString::fromUtf8(tile.unit),
+                            QString::fromUtf8(tile.icon), accent, rows);
+        kpi->setObjectName(QString::fromUtf8(tile.field));
         const QWidget* front = kpi->findChild<QWidget*>(QStringLiteral("kpi_front"));
         kpi->setFixedHeight(std::max(TILE_HEIGHT, front != nullptr ? front->sizeHint().height() : 0));
         kpi->installEventFilter(this);
@@ -168,7 +168,7 @@ QWidget* DashboardPage::build_tile_rows(QWidget* parent) {
         }
         tile_rows_.back().push_back(kpi);
         row->addWidget(kpi);
-        tiles_[QString::fromUtf8(spec.field)] = kpi;
+        tiles_[QString::fromUtf8(tile.field)] = kpi;
         ++index;
     }
     return rows;
@@ -223,10 +223,10 @@ QWidget* DashboardPage::build_reports_panel(QWidget* parent) {
     box->addWidget(
         plain(QStringLiteral("إنشاء التقارير"), theme_font(FONT_FAMILY, 13, QFont::Bold), T["text"], card));
     box->addWidget(_sl(QStringLiteral("اختر نوع التقرير، ثم حدّد الفترة وعاين التقرير قبل تصديره.")));
-    for (const ReportSpec& spec : REPORTS) {
-        const QString key = QString::fromUtf8(spec.key);
-        auto* report = new ReportCard(QString::fromUtf8(spec.name), QString::fromUtf8(spec.description),
-                                      QString::fromUtf8(spec.accent),
+    for (const ReportCardText& text : REPORTS) {
+        const QString key = QString::fromUtf8(text.key);
+        auto* report = new ReportCard(QString::fromUtf8(text.name), QString::fromUtf8(text.description),
+                                      QString::fromUtf8(text.accent),
                                       guard(shell_,
                                             [this, key] {
                                                 if (ReportsComponent* reports = shell_.registry().reports) {
