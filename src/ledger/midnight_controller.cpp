@@ -4,6 +4,7 @@
 
 #include "core/clock.h"
 #include "core/database.h"
+#include "core/textforms.h"
 #include "ledger/close_relay.h"
 #include "ledger/logic/relay_rules.h"
 #include "ledger/logic/relay_store.h"
@@ -47,8 +48,8 @@ void MidnightController::_do_auto_relay(const QString& date) {
     }
     relay_day(shell_.db(), date, shell_.fields().margin_factor, shell_.clock().today());
     shell_._refresh_all();
-    shell_.show_notif(QStringLiteral("تم الترحيل التلقائي ليوم %1 ").arg(date), QStringLiteral("info"),
-                      QString(), 7000);
+    shell_.show_notif(QStringLiteral("تم الترحيل التلقائي ليوم %1 ").arg(ltr_isolated(date)),
+                      QStringLiteral("info"), QString(), 7000);
 }
 
 void MidnightController::_relay_reminder_at_close() {

@@ -49,8 +49,9 @@ RelayCard::RelayCard(const RelayNotice& notice, std::function<void()> edit, QWid
     column->setSpacing(12);
     column->addWidget(centred(QStringLiteral("تم الترحيل التلقائي"), theme_font(FONT_FAMILY, 13, QFont::Bold),
                               T["gold"], this));
-    column->addWidget(centred(QStringLiteral("تم حفظ بيانات يوم %1 تلقائياً عند منتصف الليل").arg(notice.date),
-                              theme_font(FONT_FAMILY, 9), T["text2"], this));
+    column->addWidget(
+        centred(QStringLiteral("تم حفظ بيانات يوم %1 تلقائياً عند منتصف الليل").arg(ltr_isolated(notice.date)),
+                theme_font(FONT_FAMILY, 9), T["text2"], this));
 
     auto* figures = new QHBoxLayout;
     figures->setSpacing(8);

@@ -29,7 +29,7 @@ RelayEditDialog::RelayEditDialog(Shell& shell, const QString& date, const Relaye
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(14);
 
-    auto* title = new QLabel(QStringLiteral("تعديل بيانات يوم %1").arg(date), this);
+    auto* title = new QLabel(QStringLiteral("تعديل بيانات يوم %1").arg(ltr_isolated(date)), this);
     title->setTextFormat(Qt::PlainText);
     title->setFont(theme_font(FONT_FAMILY, 12, QFont::Bold));
     title->setAlignment(Qt::AlignCenter);
@@ -90,8 +90,8 @@ void RelayEditDialog::save() {
         return;
     }
     shell_._refresh_all();
-    shell_.show_notif(QStringLiteral(" تم تحديث بيانات %1").arg(date_), QStringLiteral("success"), QString(),
-                      4000);
+    shell_.show_notif(QStringLiteral(" تم تحديث بيانات %1").arg(ltr_isolated(date_)),
+                      QStringLiteral("success"), QString(), 4000);
     accept();
 }
 

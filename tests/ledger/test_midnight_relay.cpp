@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "core/settings_keys.h"
+#include "core/textforms.h"
 #include "ledger/ledger_components.h"
 #include "ledger/logic/finance_rules.h"
 #include "ledger/midnight_controller.h"
@@ -123,7 +124,9 @@ private Q_SLOTS:
         QCOMPARE(ended.real(QStringLiteral("added_capital")), 1000.0);
         QCOMPARE(ended.real(QStringLiteral("day_profit")), 50000 * FACTOR - 10000);
         QVERIFY(!w.day("2026-03-17").has_value());
-        QCOMPARE(toast_text(window), QStringLiteral("تم الترحيل التلقائي ليوم 2026-03-16 "));
+        QCOMPARE(
+            toast_text(window),
+            QStringLiteral("تم الترحيل التلقائي ليوم %1 ").arg(ltr_isolated(QStringLiteral("2026-03-16"))));
         QCOMPARE(w.setting(settings_key::auto_relayed_date), QStringLiteral("2026-03-16"));
         QCOMPARE(w.setting(settings_key::auto_relayed_sales), QStringLiteral("50000.0"));
         QCOMPARE(w.setting(settings_key::auto_relay_notified), QStringLiteral("0"));
@@ -189,9 +192,11 @@ private Q_SLOTS:
         QCOMPARE(w.setting(settings_key::auto_relay_notified), QStringLiteral("1"));
         QCOMPARE(w.midnight->relay_card->width(), 460);
         const QStringList texts = w.card_texts();
-        for (const char* text :
-             {"تم الترحيل التلقائي", "تم حفظ بيانات يوم 2026-03-16 تلقائياً عند منتصف الليل", "50,000",
-              "12,000", "3,000", "0", "مبيعات", "مشتريات", "سحوبات", "إضافات"}) {
+        const QString saved_day = QStringLiteral("تم حفظ بيانات يوم %1 تلقائياً عند منتصف الليل")
+                                      .arg(ltr_isolated(QStringLiteral("2026-03-16")));
+        QVERIFY2(texts.contains(saved_day), qPrintable(saved_day));
+        for (const char* text : {"تم الترحيل التلقائي", "50,000", "12,000", "3,000", "0", "مبيعات", "مشتريات",
+                                 "سحوبات", "إضافات"}) {
             QVERIFY2(texts.contains(QString::fromUtf8(text)), text);
         }
         // Centred on the launch screen.
@@ -241,7 +246,8 @@ private Q_SLOTS:
         });
         button_with_text(w.midnight->relay_card, QStringLiteral("تعديل بيانات اليوم"))->click();
         QVERIFY2(pilot.problems().isEmpty(), qPrintable(pilot.problems()));
-        QCOMPARE(title, QStringLiteral("تعديل بيانات يوم 2026-03-16"));
+        QCOMPARE(title,
+                 QStringLiteral("تعديل بيانات يوم %1").arg(ltr_isolated(QStringLiteral("2026-03-16"))));
         QVERIFY(!w.midnight->relay_card->isVisible());
         const Row day = *w.day("2026-03-16");
         QCOMPARE(day.real(QStringLiteral("sales")), 60000.0);
@@ -250,7 +256,8 @@ private Q_SLOTS:
         QCOMPARE(day.real(QStringLiteral("withdrawals")), 4000.0);
         QCOMPARE(day.real(QStringLiteral("added_capital")), 0.0);
         QCOMPARE(day.real(QStringLiteral("day_profit")), 60000 * FACTOR - 10000);
-        QCOMPARE(toast_text(window), QStringLiteral(" تم تحديث بيانات 2026-03-16"));
+        QCOMPARE(toast_text(window),
+                 QStringLiteral(" تم تحديث بيانات %1").arg(ltr_isolated(QStringLiteral("2026-03-16"))));
         QCOMPARE(w.setting(settings_key::auto_relayed_sales), QStringLiteral("50000.0"));
     }
 
