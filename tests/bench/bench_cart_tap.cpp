@@ -10,7 +10,6 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -23,24 +22,16 @@
 #include "pos/items_page.h"
 #include "pos/logic/catalogue_store.h"
 #include "shell/main_window.h"
+#include "timings.h"
 
 using namespace nuvra;
+using namespace nuvra::bench;
 
 namespace {
 
 constexpr int RUNS = 200;
 constexpr int CARDS = 30;
 constexpr int LINES = 20;
-
-struct Figures {
-    double median = 0;
-    double p90 = 0;
-};
-
-Figures figures(std::vector<double> times) {
-    std::sort(times.begin(), times.end());
-    return {times[times.size() / 2], times[times.size() * 9 / 10]};
-}
 
 void tap(ProductCard* card) {
     QTest::mousePress(card, Qt::LeftButton, {}, QPoint(80, 60));
@@ -159,17 +150,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the cart holds %zu lines\n", page->_cs_items.size());
         return 1;
     }
-    const Figures tap_figures = figures(handler);
-    const Figures drawn_figures = figures(drawn);
-    const Figures bare_figures = figures(anchor);
+    const Timings tap_figures = timings(handler);
+    const Timings drawn_figures = timings(drawn);
+    const Timings bare_figures = timings(anchor);
     std::printf("tap on a card, %d cards, %d lines, %d runs\n", CARDS, LINES, RUNS);
     std::printf("  tap handled (cart, table rows, totals, badges): median %.2f ms, p90 %.2f ms\n",
-                tap_figures.median, tap_figures.p90);
+                tap_figures.median_ms, tap_figures.p90_ms);
     std::printf(
         "  tap to the cart table and badge drawn:          median %.2f ms, p90 %.2f ms (goal < 16 ms)\n",
-        drawn_figures.median, drawn_figures.p90);
+        drawn_figures.median_ms, drawn_figures.p90_ms);
     std::printf("  bare Qt table of 20 text rows filled and drawn: median %.2f ms, p90 %.2f ms\n",
-                bare_figures.median, bare_figures.p90);
+                bare_figures.median_ms, bare_figures.p90_ms);
     window.close();
     return 0;
 }

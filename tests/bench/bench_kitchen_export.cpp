@@ -11,61 +11,24 @@
 #include <sqlite3.h>
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <functional>
 #include <vector>
 
 #include "core/database.h"
 #include "fixtures.h"
 #include "history.h"
 #include "reporting/logic/kitchen_export.h"
+#include "timings.h"
 
 using namespace nuvra;
+using namespace nuvra::bench;
 
 namespace {
-
-struct Figures {
-    double median_ms = 0;
-    double worst_ms = 0;
-};
-
-Figures measure(int runs, const std::function<void()>& body) {
-    std::vector<double> times;
-    for (int run = 0; run < runs; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        body();
-        times.push_back(timer.nsecsElapsed() / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    const size_t middle = times.size() / 2;
-    return {times.size() % 2 == 0 ? (times[middle - 1] + times[middle]) / 2 : times[middle], times.back()};
-}
-
-void print(const char* name, const Figures& figures) {
-    std::printf("  %-44s median %9.2f ms   worst %9.2f ms\n", name, figures.median_ms, figures.worst_ms);
-}
-
-// Steps a statement with two text parameters to its end, reading every column.
-void bare_read(sqlite3* db, const char* sql, const QByteArray& from, const QByteArray& to) {
-    sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
-    sqlite3_bind_text(stmt, 1, from.constData(), int(from.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_text(stmt, 2, to.constData(), int(to.size()), SQLITE_TRANSIENT);
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-        for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
-            sqlite3_column_text(stmt, c);
-        }
-    }
-    sqlite3_finalize(stmt);
-}
 
 // The catalogue the history's sales came from: one item per sold name, with its price and cost.
 void add_catalogue(const QString& file) {
@@ -177,33 +140,36 @@ int main(int argc, char** argv) {
         const QByteArray to_bytes = to.toUtf8();
         sqlite3* bare = nullptr;
         sqlite3_open_v2(path.toUtf8().constData(), &bare, SQLITE_OPEN_READONLY, nullptr);
-        print("anchor: bare read of the month's invoices", measure(RUNS, [&] {
-                  bare_read(bare,
-                            "SELECT id, inv_date, inv_time, net, discount, username, items_json, returned, "
-                            "created_at, order_type FROM invoices WHERE inv_date BETWEEN ? AND ? ORDER BY id",
-                            from_bytes, to_bytes);
-              }));
-        print("anchor: bare read of the month's sold lines", measure(RUNS, [&] {
-                  bare_read(
-                      bare,
-                      "SELECT s.id, s.invoice_id, s.item_id, s.item_uid, s.item_name, s.qty, s.unit_price, "
-                      "s.unit_cost, i.category FROM sale_items s LEFT JOIN items i ON i.id = s.item_id "
-                      "WHERE s.invoice_id IN (SELECT id FROM invoices WHERE inv_date BETWEEN ? AND ?) "
-                      "ORDER BY s.id",
-                      from_bytes, to_bytes);
-              }));
+        print_timings(
+            "anchor: bare read of the month's invoices", measure(RUNS, [&] {
+                bare_read(bare,
+                          "SELECT id, inv_date, inv_time, net, discount, username, items_json, returned, "
+                          "created_at, order_type FROM invoices WHERE inv_date BETWEEN ? AND ? ORDER BY id",
+                          {from_bytes, to_bytes});
+            }));
+        print_timings(
+            "anchor: bare read of the month's sold lines", measure(RUNS, [&] {
+                bare_read(
+                    bare,
+                    "SELECT s.id, s.invoice_id, s.item_id, s.item_uid, s.item_name, s.qty, s.unit_price, "
+                    "s.unit_cost, i.category FROM sale_items s LEFT JOIN items i ON i.id = s.item_id "
+                    "WHERE s.invoice_id IN (SELECT id FROM invoices WHERE inv_date BETWEEN ? AND ?) "
+                    "ORDER BY s.id",
+                    {from_bytes, to_bytes});
+            }));
         sqlite3_close(bare);
 
         DB db(path);
         qint64 bytes = 0;
-        print("package built, without pictures", measure(RUNS, [&] {
-                  const Json package =
-                      kitchen_export::build_kitchen_sales_package(db, from, to, false, clock);
-                  bytes = kitchen_export::file_text(package).toUtf8().size();
-              }));
+        print_timings("package built, without pictures", measure(RUNS, [&] {
+                          const Json package =
+                              kitchen_export::build_kitchen_sales_package(db, from, to, false, clock);
+                          bytes = kitchen_export::file_text(package).toUtf8().size();
+                      }));
         const QString out = work.filePath(QStringLiteral("month.nuvra-sales"));
-        print("package built and written to its file",
-              measure(RUNS, [&] { kitchen_export::export_kitchen_sales(db, from, to, out, false, clock); }));
+        print_timings("package built and written to its file", measure(RUNS, [&] {
+                          kitchen_export::export_kitchen_sales(db, from, to, out, false, clock);
+                      }));
         std::printf("  (file of %.1f MiB)\n", bytes / 1048576.0);
     }
 
@@ -217,13 +183,13 @@ int main(int argc, char** argv) {
     }
     size_t next = 0;
     qint64 pixels = 0;
-    print("anchor: bare decoding of one photo", measure(100, [&] {
-              const QImage decoded(paths[next++ % paths.size()]);
-              pixels += qint64(decoded.width()) * decoded.height();
-          }));
+    print_timings("anchor: bare decoding of one photo", measure(100, [&] {
+                      const QImage decoded(paths[next++ % paths.size()]);
+                      pixels += qint64(decoded.width()) * decoded.height();
+                  }));
     qint64 encoded = 0;
     next = 0;
-    print(
+    print_timings(
         "one photo to its data URL (640 x 480 WebP)", measure(100, [&] {
             encoded +=
                 kitchen_export::_encoded_item_image(paths[next++ % paths.size()]).value_or(QString()).size();

@@ -12,7 +12,6 @@
 // rows; then the peak memory.
 
 #include <sqlite3.h>
-#include <sys/resource.h>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -21,7 +20,6 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -37,53 +35,14 @@
 #include "ledger/refresh_hub.h"
 #include "shell/api/ledger.h"
 #include "shell/main_window.h"
+#include "timings.h"
 
 using namespace nuvra;
+using namespace nuvra::bench;
 
 namespace {
 
 constexpr int RUNS = 20;
-
-struct Figures {
-    double median_ms = 0;
-    double worst_ms = 0;
-};
-
-Figures measure(const std::function<void()>& body, const std::function<void(int)>& before_run = {}) {
-    std::vector<double> times;
-    for (int run = 0; run < RUNS; ++run) {
-        if (before_run) {
-            before_run(run);
-        }
-        QElapsedTimer timer;
-        timer.start();
-        body();
-        times.push_back(timer.nsecsElapsed() / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return {(times[RUNS / 2 - 1] + times[RUNS / 2]) / 2, times.back()};
-}
-
-void print(const char* name, const Figures& figures, const char* note = "") {
-    std::printf("  %-28s median %9.2f ms   worst %9.2f ms  %s\n", name, figures.median_ms, figures.worst_ms,
-                note);
-}
-
-long peak_kib() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
-// The bare SQLite read of every row's date, stepped to the end: the anchor of the hub's first step.
-void bare_read(sqlite3* db, const char* sql) {
-    sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-        sqlite3_column_text(stmt, 0);
-    }
-    sqlite3_finalize(stmt);
-}
 
 }  // namespace
 
@@ -146,27 +105,30 @@ int measure_file(const QString& file, const QDateTime& now) {
     std::printf("anchor (bare SQLite, same file):\n");
     sqlite3* bare = nullptr;
     sqlite3_open_v2(file.toUtf8().constData(), &bare, SQLITE_OPEN_READONLY, nullptr);
-    print("every day-record date",
-          measure([bare] { bare_read(bare, "SELECT date FROM daily_records ORDER BY date"); }));
-    print("every day record", measure([bare] {
-              bare_read(
-                  bare,
-                  "SELECT date, year, month, day, sales, purchases, invoices, withdrawals, added_capital, "
-                  "day_profit FROM daily_records ORDER BY date");
-          }));
+    print_timings("every day-record date",
+                  measure(RUNS, [bare] { bare_read(bare, "SELECT date FROM daily_records ORDER BY date"); }));
+    print_timings(
+        "every day record", measure(RUNS, [bare] {
+            bare_read(
+                bare,
+                "SELECT date, year, month, day, sales, purchases, invoices, withdrawals, added_capital, "
+                "day_profit FROM daily_records ORDER BY date");
+        }));
     // The employees step's heaviest read: every record's sales grouped by month.
-    print("monthly sales totals", measure([bare] {
-              bare_read(bare,
-                        "SELECT substr(date, 1, 4) AS y, substr(date, 6, 2) AS m, SUM(sales) AS total FROM "
-                        "daily_records WHERE length(date) >= 7 GROUP BY y, m ORDER BY y DESC, m DESC");
-          }));
-    print("every stock row", measure([bare] {
-              bare_read(bare, "SELECT name, unit_price, quantity, total_value FROM inventory ORDER BY name");
-          }));
+    print_timings("monthly sales totals", measure(RUNS, [bare] {
+                      bare_read(
+                          bare,
+                          "SELECT substr(date, 1, 4) AS y, substr(date, 6, 2) AS m, SUM(sales) AS total FROM "
+                          "daily_records WHERE length(date) >= 7 GROUP BY y, m ORDER BY y DESC, m DESC");
+                  }));
+    print_timings(
+        "every stock row", measure(RUNS, [bare] {
+            bare_read(bare, "SELECT name, unit_price, quantity, total_value FROM inventory ORDER BY name");
+        }));
     sqlite3_close(bare);
 
     std::printf("refresh hub, margin factor steady (%d runs each):\n", RUNS);
-    print("_refresh_all", measure([hub] { hub->_refresh_all(); }));
+    print_timings("_refresh_all", measure(RUNS, [hub] { hub->_refresh_all(); }));
     const bool built[] = {true,
                           registry.dashboard != nullptr,
                           registry.employees != nullptr,
@@ -175,8 +137,8 @@ int measure_file(const QString& file, const QDateTime& now) {
                           registry.alerts != nullptr};
     int index = 0;
     for (const QString& step : RefreshHub::step_names()) {
-        print(qPrintable(step), measure([hub, step] { hub->run_step(step); }),
-              built[index++] ? "" : "(not built yet: skipped)");
+        print_timings(qPrintable(step), measure(RUNS, [hub, step] { hub->run_step(step); }),
+                      built[index++] ? QString() : QStringLiteral("(not built yet: skipped)"));
     }
 
     // The factor moves at every run: the opening stock is set (outside the timing) so that the period's
@@ -194,32 +156,34 @@ int measure_file(const QString& file, const QDateTime& now) {
         };
         std::printf("refresh hub, margin factor moving (%lld day profits rewritten per run):\n",
                     unarchived_days);
-        print("_refresh_dashboard", measure([hub] { hub->_refresh_dashboard(); }, move_factor));
-        print("_refresh_all", measure([hub] { hub->_refresh_all(); }, move_factor));
+        print_timings("_refresh_dashboard", measure(
+                                                RUNS, [hub] { hub->_refresh_dashboard(); }, move_factor));
+        print_timings("_refresh_all", measure(
+                                          RUNS, [hub] { hub->_refresh_all(); }, move_factor));
         std::printf("  (stored factor after the runs: %s)\n",
                     qPrintable(window->db().get(QStringLiteral("margin_factor")).value_or(QString())));
     }
 
-    print("_get_filtered (period)", measure([hub] { hub->_get_filtered(); }));
+    print_timings("_get_filtered (period)", measure(RUNS, [hub] { hub->_get_filtered(); }));
     hub->_reset_filters();
-    print("_get_filtered (all)", measure([hub] { hub->_get_filtered(); }));
-    print("_refresh_dashboard (all)", measure([hub] { hub->_refresh_dashboard(); }));
+    print_timings("_get_filtered (all)", measure(RUNS, [hub] { hub->_get_filtered(); }));
+    print_timings("_refresh_dashboard (all)", measure(RUNS, [hub] { hub->_refresh_dashboard(); }));
     if (registry.entry != nullptr) {
-        print("_refresh_calendar (entry)", measure([&registry] {
-                  registry.entry->_refresh_calendar();
-                  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-              }));
+        print_timings("_refresh_calendar (entry)", measure(RUNS, [&registry] {
+                          registry.entry->_refresh_calendar();
+                          QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                      }));
     }
     // The rewrite of every unarchived day profit alone, inside a transaction of the benchmark's own that
     // is rolled back.
     bool odd = false;
     int rewritten = 0;
-    print("_recalc_day_profits", measure([&window, &clock, &odd, &rewritten] {
-              DB& db = window->db();
-              Transaction untouched(db);
-              odd = !odd;
-              rewritten = _recalc_day_profits(db, clock.today(), odd ? 0.351 : 0.349);
-          }));
+    print_timings("_recalc_day_profits", measure(RUNS, [&window, &clock, &odd, &rewritten] {
+                      DB& db = window->db();
+                      Transaction untouched(db);
+                      odd = !odd;
+                      rewritten = _recalc_day_profits(db, clock.today(), odd ? 0.351 : 0.349);
+                  }));
     std::printf("  (%d day profits rewritten per run)\n", rewritten);
     return 0;
 }

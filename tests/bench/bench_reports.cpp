@@ -9,13 +9,11 @@
 // SQLite reads of the same rows.
 
 #include <sqlite3.h>
-#include <sys/resource.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -25,55 +23,18 @@
 #include "reporting/logic/report_data.h"
 #include "reporting/logic/report_files.h"
 #include "reporting/logic/report_html.h"
+#include "timings.h"
 
 using namespace nuvra;
+using namespace nuvra::bench;
 
 namespace {
-
-struct Figures {
-    double median_ms = 0;
-    double worst_ms = 0;
-};
-
-Figures measure(int runs, const std::function<void()>& body) {
-    std::vector<double> times;
-    for (int run = 0; run < runs; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        body();
-        times.push_back(timer.nsecsElapsed() / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    const size_t middle = times.size() / 2;
-    return {times.size() % 2 ? times[middle] : (times[middle - 1] + times[middle]) / 2, times.back()};
-}
-
-void print(const char* name, const Figures& figures, const QString& note = QString()) {
-    std::printf("  %-34s median %9.2f ms   worst %9.2f ms  %s\n", name, figures.median_ms, figures.worst_ms,
-                qPrintable(note));
-}
 
 // Measures, then prints with the note that the runs left behind.
 void run(const char* name, int runs, const std::function<void()>& body,
          const std::function<QString()>& note = nullptr) {
-    const Figures figures = measure(runs, body);
-    print(name, figures, note ? note() : QString());
-}
-
-// The bare SQLite statement stepped to its end.
-void bare_read(sqlite3* db, const char* sql) {
-    sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-        sqlite3_column_text(stmt, 0);
-    }
-    sqlite3_finalize(stmt);
-}
-
-long peak_kib() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
+    const Timings figures = measure(runs, body);
+    print_timings(name, figures, note ? note() : QString());
 }
 
 }  // namespace
@@ -109,13 +70,13 @@ int main(int argc, char** argv) {
     std::printf("anchor (bare SQLite, same file):\n");
     sqlite3* bare = nullptr;
     sqlite3_open_v2(file.toUtf8().constData(), &bare, SQLITE_OPEN_READONLY, nullptr);
-    print("distinct sale dates",
-          measure(5, [bare] { bare_read(bare, "SELECT DISTINCT sale_date FROM sale_items"); }));
-    print("every sold line's name and qty",
-          measure(5, [bare] { bare_read(bare, "SELECT item_name, qty FROM sale_items"); }));
-    print("sold lines summed per name", measure(5, [bare] {
-              bare_read(bare, "SELECT item_name, SUM(qty) FROM sale_items GROUP BY item_name");
-          }));
+    print_timings("distinct sale dates",
+                  measure(5, [bare] { bare_read(bare, "SELECT DISTINCT sale_date FROM sale_items"); }));
+    print_timings("every sold line's name and qty",
+                  measure(5, [bare] { bare_read(bare, "SELECT item_name, qty FROM sale_items"); }));
+    print_timings("sold lines summed per name", measure(5, [bare] {
+                      bare_read(bare, "SELECT item_name, SUM(qty) FROM sale_items GROUP BY item_name");
+                  }));
     sqlite3_close(bare);
 
     std::printf("reports:\n");

@@ -4,7 +4,6 @@
 #include <sqlite3.h>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -13,23 +12,15 @@
 #include "pos/logic/catalogue_store.h"
 #include "pos/logic/hall_tables.h"
 #include "pos/logic/sale_service.h"
+#include "timings.h"
 
 using namespace nuvra;
+using namespace nuvra::bench;
 
 namespace {
 
 constexpr int RUNS = 300;
 constexpr int WARM_UP = 20;
-
-struct Figures {
-    double median = 0;
-    double p90 = 0;
-};
-
-Figures figures(std::vector<double> times) {
-    std::sort(times.begin(), times.end());
-    return {times[times.size() / 2], times[times.size() * 9 / 10]};
-}
 
 // One statement, prepared, bound, stepped to its end and finalized, as a plain C program would.
 class Bare {
@@ -180,14 +171,14 @@ int main(int argc, char** argv) {
                 anchor.push_back(anchor_ms);
             }
         }
-        const Figures ours = figures(service);
-        const Figures bare_figures = figures(anchor);
+        const Timings ours = timings(service);
+        const Timings bare_figures = timings(anchor);
         std::printf("5-line sale, %d runs each, in turns on one file, synchronous %s\n", RUNS, synchronous);
-        std::printf("  sale service:         median %.3f ms, p90 %.3f ms\n", ours.median, ours.p90);
-        std::printf("  bare SQLite C API:    median %.3f ms, p90 %.3f ms\n", bare_figures.median,
-                    bare_figures.p90);
-        std::printf("  ratio: median %.2fx, p90 %.2fx (goal <= 1.2x)\n", ours.median / bare_figures.median,
-                    ours.p90 / bare_figures.p90);
+        std::printf("  sale service:         median %.3f ms, p90 %.3f ms\n", ours.median_ms, ours.p90_ms);
+        std::printf("  bare SQLite C API:    median %.3f ms, p90 %.3f ms\n", bare_figures.median_ms,
+                    bare_figures.p90_ms);
+        std::printf("  ratio: median %.2fx, p90 %.2fx (goal <= 1.2x)\n",
+                    ours.median_ms / bare_figures.median_ms, ours.p90_ms / bare_figures.p90_ms);
     }
     sqlite3_close(bare_handle);
     return 0;
