@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -135,6 +136,40 @@ private Q_SLOTS:
         QCOMPARE(ledger_csv(db->get_all_days()),
                  QByteArray("\xEF\xBB\xBF"
                             "التاريخ,المبيعات,المشتريات,السحوبات,رأس المال المضاف,ربح اليوم\r\n"));
+    }
+
+    // A save killed midway leaves its hidden temporary in the owner's folder; the next save of that
+    // file removes it, and only it.
+    void the_next_save_removes_its_stale_temporary_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("other");
+        QTest::newRow("csv") << "ledger.csv"
+                             << "ledger.xlsx";
+        QTest::newRow("workbook") << "ledger.xlsx"
+                                  << "ledger.csv";
+    }
+    void the_next_save_removes_its_stale_temporary() {
+        QFETCH(QString, name);
+        QFETCH(QString, other);
+        const QString folder = dir->file(QStringLiteral("out"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString hex = QStringLiteral("0123456789abcdef0123456789abcdef");
+        const QString stale = QStringLiteral(".%1.%2.tmp").arg(name, hex);
+        const QString foreign = QStringLiteral(".%1.%2.tmp").arg(other, hex);
+        for (const QString& left : {stale, foreign}) {
+            QFile file(QDir(folder).filePath(left));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(4096, 'p'));
+        }
+        const QString path = QDir(folder).filePath(name);
+        if (name.endsWith(QStringLiteral(".csv"))) {
+            write_ledger_csv(*db, path);
+        } else {
+            write_ledger_workbook(*db, path);
+        }
+        QStringList expected = {name, foreign};
+        expected.sort();
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
     }
 
     void the_workbook_read_back() {

@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
-#include <QUuid>
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
@@ -130,8 +129,8 @@ void write_ledger_workbook(DB& db, const QString& path) {
     const Rows days = db.get_all_days();
     const Rows stock = db.get_inv();
     const QFileInfo target(path);
-    const QString temporary = target.absoluteDir().filePath(
-        QStringLiteral(".%1.%2.tmp").arg(target.fileName(), QUuid::createUuid().toString(QUuid::Id128)));
+    remove_stale_temporaries(path);
+    const QString temporary = temporary_path_for(path);
     try {
         try {
             write_workbook(temporary, days, stock);
