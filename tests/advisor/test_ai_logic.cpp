@@ -245,6 +245,35 @@ private Q_SLOTS:
         QCOMPARE(plan.options.rate_limit_wait_ms, 8000);
         QCOMPARE(plan.options.timeout_wait_ms, 5000);
     }
+
+    // A key an earlier version stored with a line break or a blank inside is not sent.
+    void a_stored_key_with_a_break_inside_is_not_sent_data() {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("groq, a header after a line break")
+            << 2 << "gsk_a\r\nX-Injected: 1"
+            << "مفتاح API لـ groq غير صالح — أدخله من جديد في الإعدادات";
+        QTest::newRow("openai, a blank inside")
+            << 5 << "sk-a b"
+            << "مفتاح API لـ openai غير صالح — أدخله من جديد في الإعدادات";
+        QTest::newRow("openai, a control character")
+            << 6 << "sk-a\x01"
+            << "مفتاح API لـ openai غير صالح — أدخله من جديد في الإعدادات";
+        QTest::newRow("gemini, a tab inside") << 0 << "AIza\tb"
+                                              << "مفتاح API لـ gemini غير صالح — أدخله من جديد في الإعدادات";
+    }
+    void a_stored_key_with_a_break_inside_is_not_sent() {
+        QFETCH(int, row);
+        QFETCH(QString, stored);
+        QFETCH(QString, notice);
+        TempProgramDir dir;
+        auto db = dir.open_db();
+        const AiSendPlan plan = plan_ai_send(*db, {false, stored, 0.5, row, QDate(2026, 3, 16)},
+                                             [&stored](const QString&) { return stored; });
+        QVERIFY(!plan.ready());
+        QCOMPARE(plan.notice, notice);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestAiLogic)

@@ -402,6 +402,34 @@ private Q_SLOTS:
         QCOMPARE(server->requests()[1].body, server->requests()[0].body);
     }
 
+    // A key with a line break or a blank inside would put text of its own into the request's head:
+    // it is never sent.
+    void a_key_with_a_break_inside_is_never_sent_data() {
+        QTest::addColumn<QString>("provider");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("groq, a header after a line break") << "groq"
+                                                           << "gsk_a\r\nX-Injected: 1";
+        QTest::newRow("openai, a bare line feed") << "openai"
+                                                  << "sk-a\nX-Injected: 1";
+        QTest::newRow("openai, a blank inside") << "openai"
+                                                << "sk-a b";
+        QTest::newRow("gemini, a control character") << "gemini"
+                                                     << "AIza\x7f";
+    }
+    void a_key_with_a_break_inside_is_never_sent() {
+        QFETCH(QString, provider);
+        QFETCH(QString, key);
+        server->set_fallback(Reply::json(200, "{}"));
+        auto request = worker(key, provider, QStringLiteral("m"));
+        Outcome outcome;
+        run(*request, outcome);
+        QCOMPARE(outcome.errors,
+                 QStringList{QStringLiteral("خطأ: مفتاح API غير صالح — أدخله من جديد في الإعدادات")});
+        QCOMPARE(outcome.signals(), 1);
+        QTest::qWait(50);
+        QCOMPARE(server->requests().size(), size_t(0));
+    }
+
     void no_connection() {
         QUrl closed;
         {

@@ -299,6 +299,15 @@ Verdict gemini_verdict(const HttpResult& result, int attempt, const AIWorkerOpti
     }
 }
 
+bool is_sendable_key(const QString& key) {
+    return std::none_of(key.cbegin(), key.cend(),
+                        [](QChar ch) { return ch.isSpace() || ch.category() == QChar::Other_Control; });
+}
+
+QString unsendable_key_text(const QString& provider) {
+    return QStringLiteral("مفتاح %1 يحوي مسافة أو رمز تحكم — أدخل المفتاح كما هو دون فواصل").arg(provider);
+}
+
 QString first_chars(const QString& text, int count) {
     qsizetype end = 0;
     for (int taken = 0; taken < count && end < text.size(); ++taken) {

@@ -77,6 +77,12 @@ Verdict openai_verdict(const HttpResult& result);
 // `attempt` counts from 1.
 Verdict gemini_verdict(const HttpResult& result, int attempt, const AIWorkerOptions& options);
 
+// True when the key holds no control character and no blank: only such a key goes into a request,
+// where a line break would begin a header of its own.
+bool is_sendable_key(const QString& key);
+// The settings card's refusal of a key that is not sendable; `provider` as the card names it.
+QString unsendable_key_text(const QString& provider);
+
 // The first `count` characters (code points: a surrogate pair is never split).
 QString first_chars(const QString& text, int count);
 // The text without surrounding Unicode white space.

@@ -93,6 +93,10 @@ AiSendPlan plan_ai_send(DB& db, const AiSendInputs& inputs, const AiKeyReader& r
     }
     if (plan.key.isEmpty()) {
         plan.notice = QStringLiteral("لا يوجد مفتاح API لـ %1 — أضفه في الإعدادات").arg(model.provider);
+    } else if (!is_sendable_key(plan.key)) {
+        // A key stored by an earlier version, which took any text.
+        plan.notice =
+            QStringLiteral("مفتاح API لـ %1 غير صالح — أدخله من جديد في الإعدادات").arg(model.provider);
     }
     plan.options = ai_worker_options(db);
     return plan;

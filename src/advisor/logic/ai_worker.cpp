@@ -72,7 +72,9 @@ AIWorker::AIWorker(QString key, QString system, ChatMessages messages, QString p
 void AIWorker::run() {
     try {
         QNetworkAccessManager network;
-        if (provider == QStringLiteral("gemini")) {
+        if (!is_sendable_key(key)) {
+            finish(Verdict::error(QStringLiteral("خطأ: مفتاح API غير صالح — أدخله من جديد في الإعدادات")));
+        } else if (provider == QStringLiteral("gemini")) {
             _run_gemini(network);
         } else if (provider == QStringLiteral("groq") || provider == QStringLiteral("openai")) {
             _run_openai_compat(network);
