@@ -253,6 +253,8 @@ Verdict openai_verdict(const HttpResult& result) {
             return Verdict::error(failure_text(OPENAI_TIMED_OUT, 120));
         case HttpResult::Kind::Failed:
             return Verdict::error(failure_text(result.description, 120));
+        case HttpResult::Kind::TooLarge:
+            return Verdict::error(REPLY_TOO_LARGE);
         case HttpResult::Kind::Reply:
             break;
     }
@@ -277,6 +279,8 @@ Verdict gemini_verdict(const HttpResult& result, int attempt, const AIWorkerOpti
                                  : Verdict::error(QStringLiteral("انتهت مهلة الاتصال — تحقق من الإنترنت."));
         case HttpResult::Kind::Failed:
             return Verdict::error(failure_text(result.description, 100));
+        case HttpResult::Kind::TooLarge:
+            return Verdict::error(REPLY_TOO_LARGE);
         case HttpResult::Kind::Reply:
             break;
     }

@@ -52,7 +52,7 @@ QString gemini_system_instruction(const QString& system, const ChatMessages& mes
 // How one attempt ended, in the worker's own words (never the network library's, which carry the
 // address and with it Gemini's key).
 struct HttpResult {
-    enum class Kind { Reply, TimedOut, Failed };
+    enum class Kind { Reply, TimedOut, Failed, TooLarge };
     Kind kind = Kind::Failed;
     int status = 0;
     QByteArray body;
@@ -72,6 +72,12 @@ struct Verdict {
 };
 
 inline constexpr int GEMINI_ATTEMPTS = 3;
+
+// The most a reply may hold, far above any real answer: a longer one is not read to its end.
+inline constexpr qint64 MAX_REPLY_BYTES = 2 * 1024 * 1024;
+// The error of a reply longer than MAX_REPLY_BYTES.
+inline const QString REPLY_TOO_LARGE =
+    QStringLiteral("خطأ: الرد أطول من الحد المقبول (2 ميغابايت) — لم يُقرأ");
 
 Verdict openai_verdict(const HttpResult& result);
 // `attempt` counts from 1.
