@@ -131,6 +131,7 @@ void CashierPage::post(const SaleMoment& moment, bool printing) {
     sale.username = shell_.current_user();
     sale.order_type = _cs_order_type;
     sale.at = moment.at;
+    sale.table_id = _cs_active_table_id;
     qint64 invoice_id = 0;
     try {
         invoice_id = post_sale(shell_.db(), sale);
@@ -179,15 +180,9 @@ void CashierPage::post(const SaleMoment& moment, bool printing) {
 }
 
 void CashierPage::_post_sale_refresh(std::optional<qint64> sold_table) {
-    // 1. The sold table is free, unless it is the active table again and already holds a new order.
+    // 1. The sold table, freed by the sale itself, shows as free.
     if (sold_table) {
-        after_commit("freeing the table", [&] {
-            const bool ordering_again = _cs_active_table_id == sold_table && !_cs_items.empty();
-            if (!ordering_again) {
-                free_hall_table(shell_.db(), *sold_table);
-            }
-            _refresh_tables_grid();
-        });
+        after_commit("the tables", [&] { _refresh_tables_grid(); });
     }
     // 2. Today's figures.
     after_commit("today's figures", [&] { _cs_refresh_day_report(); });

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/database.h"
+#include "pos/logic/hall_tables.h"
 
 namespace nuvra {
 
@@ -51,6 +52,12 @@ qint64 post_sale(Connection& db, const Sale& sale) {
                 {line.name, line.qty, line.price, cost, date, invoice_id,
                  unique ? items.front()[QStringLiteral("id")] : QVariant(),
                  unique ? items.front().text(QStringLiteral("item_uid")) : QString()});
+    }
+
+    if (sale.table_id) {
+        free_hall_table(db, *sale.table_id);
+    } else if (db.table_exists(QStringLiteral("app_state"))) {
+        forget_unfinished_cart(db);
     }
 
     transaction.commit();
