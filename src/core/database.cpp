@@ -6,7 +6,6 @@
 #include <QStringDecoder>
 #include <QUuid>
 #include <cmath>
-#include <initializer_list>
 
 #include "textforms.h"
 
@@ -54,6 +53,8 @@ QString error_text(sqlite3* handle, int rc) {
     const QString message = error_text(handle, rc);
     throw DbError(message, rc & 0xff);
 }
+
+const QString NOT_FINITE_MESSAGE = QStringLiteral("رقم غير محدود لا يمكن حفظه");
 
 sqlite3* require_open(sqlite3* handle) {
     if (handle == nullptr) {
@@ -132,7 +133,12 @@ private:
         } else if (holds_integer(value)) {
             rc = sqlite3_bind_int64(stmt_, index, value.toLongLong());
         } else if (holds_real(value)) {
-            rc = sqlite3_bind_double(stmt_, index, value.toDouble());
+            // SQLite would keep NaN as NULL and an infinity as it is, neither of them a figure.
+            const double real = value.toDouble();
+            if (!std::isfinite(real)) {
+                throw DbError(NOT_FINITE_MESSAGE);
+            }
+            rc = sqlite3_bind_double(stmt_, index, real);
         } else if (value.typeId() == QMetaType::QByteArray) {
             const QByteArray bytes = value.toByteArray();
             rc = sqlite3_bind_blob64(stmt_, index, bytes.constData(),
@@ -551,15 +557,6 @@ void repair(Connection& connection, const QString& table, const QString& assignm
     }
 }
 
-// Figures are stored as numbers: SQLite would keep NaN as NULL and an infinity as it is.
-void require_finite(std::initializer_list<double> figures) {
-    for (const double figure : figures) {
-        if (!std::isfinite(figure)) {
-            throw std::invalid_argument("not a finite number");
-        }
-    }
-}
-
 const QString NOW_SQL = QStringLiteral("datetime('now','localtime')");
 
 const QString DAY_COLUMNS = QStringLiteral(
@@ -726,7 +723,6 @@ Rows DB::get_fc() {
 }
 
 void DB::upsert_fc(const QString& label, double value) {
-    require_finite({value});
     exec(QStringLiteral("INSERT INTO fixed_costs(label, value) VALUES(?, ?) "
                         "ON CONFLICT(label) DO UPDATE SET value = excluded.value"),
          {label, value});
@@ -748,7 +744,6 @@ void DB::upsert_day(const QString& date, double sales, double purchases, double 
     if (!is_iso_date(date)) {
         throw std::invalid_argument(QStringLiteral("Invalid isoformat string: '%1'").arg(date).toStdString());
     }
-    require_finite({sales, purchases, invoices, wd, add, dp.value_or(0.0)});
     const QDate day = QDate::fromString(date, QStringLiteral("yyyy-MM-dd"));
     exec(QStringLiteral(
              "INSERT INTO daily_records(date, year, month, day, sales, purchases, invoices, withdrawals, "
@@ -781,7 +776,6 @@ Rows DB::get_inv() {
 }
 
 void DB::upsert_inv(const QString& name, double price, double qty) {
-    require_finite({price, qty, price * qty});
     exec(QStringLiteral(
              "INSERT INTO inventory(name, unit_price, quantity, total_value, updated_at) "
              "VALUES(?, ?, ?, ?, %1) ON CONFLICT(name) DO UPDATE SET unit_price = excluded.unit_price, "

@@ -563,6 +563,9 @@ private Q_SLOTS:
         QTest::newRow("infinity") << std::numeric_limits<double>::infinity();
         QTest::newRow("minus infinity") << -std::numeric_limits<double>::infinity();
     }
+    void a_figure_that_is_not_finite_is_refused_where_it_is_bound_data() {
+        non_finite_figures_are_refused_data();
+    }
     void non_finite_figures_are_refused() {
         QFETCH(double, value);
         TempProgramDir dir;
@@ -575,21 +578,37 @@ private Q_SLOTS:
         for (int position = 0; position < 6; ++position) {
             double figures[6] = {1, 2, 3, 4, 5, 6};
             figures[position] = value;
-            QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
-                                     db->upsert_day("2026-03-05", figures[0], figures[1], figures[2],
-                                                    figures[3], figures[4], figures[5]));
+            QVERIFY_THROWS_EXCEPTION(DbError, db->upsert_day("2026-03-05", figures[0], figures[1], figures[2],
+                                                             figures[3], figures[4], figures[5]));
         }
-        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, db->upsert_fc("الإيجار", value));
-        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, db->upsert_inv("سكر", value, 4));
-        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, db->upsert_inv("سكر", 1500, value));
+        QVERIFY_THROWS_EXCEPTION(DbError, db->upsert_fc("الإيجار", value));
+        QVERIFY_THROWS_EXCEPTION(DbError, db->upsert_inv("سكر", value, 4));
+        QVERIFY_THROWS_EXCEPTION(DbError, db->upsert_inv("سكر", 1500, value));
         QCOMPARE(dump(*db), before);
     }
 
     void stock_value_that_overflows_is_refused() {
         TempProgramDir dir;
         auto db = dir.open_db();
-        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, db->upsert_inv("سكر", 1e200, 1e200));
+        QVERIFY_THROWS_EXCEPTION(DbError, db->upsert_inv("سكر", 1e200, 1e200));
         QVERIFY(db->get_inv().empty());
+    }
+
+    // Wherever a value is bound: a real that is not finite never reaches a statement.
+    void a_figure_that_is_not_finite_is_refused_where_it_is_bound() {
+        QFETCH(double, value);
+        TempProgramDir dir;
+        auto db = dir.open_db();
+        QVERIFY_THROWS_EXCEPTION(DbError, db->exec(QStringLiteral("INSERT INTO expenses(date, type, amount) "
+                                                                  "VALUES('2026-03-05', 'purchase', ?)"),
+                                                   {value}));
+        QVERIFY_THROWS_EXCEPTION(DbError, db->exec(QStringLiteral("INSERT INTO expenses(date, type, amount) "
+                                                                  "VALUES('2026-03-05', 'purchase', ?)"),
+                                                   {QVariant(static_cast<float>(value))}));
+        QVERIFY_THROWS_EXCEPTION(DbError, db->query(QStringLiteral("SELECT ? AS v"), {value}));
+        QVERIFY_THROWS_EXCEPTION(DbError, Cursor(*db, QStringLiteral("SELECT ? AS v"), {value}));
+        QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM expenses")).toInt(), 0);
+        QCOMPARE(db->scalar(QStringLiteral("SELECT ? AS v"), {1e308}).toDouble(), 1e308);
     }
 
     // A leading U+FEFF is a character of the text like any other, also in names of columns.

@@ -1,5 +1,7 @@
 #include <QRegularExpression>
 #include <QTest>
+#include <cmath>
+#include <limits>
 
 #include "core/textforms.h"
 #include "fixtures.h"
@@ -153,6 +155,43 @@ private Q_SLOTS:
             DbError, save_day(*db, QStringLiteral("2026-03-10"), {900, 0, 0, 0, 500}, 0.5, TODAY));
         QCOMPARE(day_row(*db, QStringLiteral("2026-03-10")).real(QStringLiteral("sales")), 100.0);
         QVERIFY(!db->in_transaction());
+    }
+
+    // NaN would be stored as no value and an infinity as it is: the day stays as it was.
+    void a_figure_that_is_not_finite_is_refused_data() {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("position");
+        QTest::newRow("nan sales") << std::nan("") << 0;
+        QTest::newRow("infinite purchases") << std::numeric_limits<double>::infinity() << 1;
+        QTest::newRow("minus infinite withdrawals") << -std::numeric_limits<double>::infinity() << 2;
+        QTest::newRow("nan added capital") << std::nan("") << 3;
+        QTest::newRow("infinite day profit") << std::numeric_limits<double>::infinity() << 4;
+    }
+    void a_figure_that_is_not_finite_is_refused() {
+        QFETCH(double, value);
+        QFETCH(int, position);
+        TempProgramDir dir;
+        auto db = dir.open_db();
+        const QString date = QStringLiteral("2026-03-10");
+        upsert_day_keeping_invoices(*db, date, 100, 20, 5, 1, 42.5);
+        const QStringList before = day_row(*db, date).columns();
+        QVariantList stored;
+        for (const QString& column : before) {
+            stored << day_row(*db, date)[column];
+        }
+        double figures[5] = {1, 2, 3, 4, 5};
+        figures[position] = value;
+        QVERIFY_THROWS_EXCEPTION(DbError, upsert_day_keeping_invoices(*db, date, figures[0], figures[1],
+                                                                      figures[2], figures[3], figures[4]));
+        QVERIFY_THROWS_EXCEPTION(
+            DbError, upsert_day_keeping_invoices(*db, QStringLiteral("2026-03-11"), figures[0], figures[1],
+                                                 figures[2], figures[3], figures[4]));
+        QVariantList after;
+        for (const QString& column : before) {
+            after << day_row(*db, date)[column];
+        }
+        QCOMPARE(after, stored);
+        QVERIFY(!find_day(*db, QStringLiteral("2026-03-11")));
     }
 
     void recalc_rewrites_unarchived_profits_only() {
