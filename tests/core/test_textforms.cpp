@@ -7,6 +7,7 @@
 #include "core/json.h"
 #include "core/textforms.h"
 #include "fixtures.h"
+#include "ledger/logic/ledger_store.h"
 
 using namespace nuvra;
 
@@ -117,8 +118,8 @@ private Q_SLOTS:
         auto db = dir.open_db();
         db->set("margin_factor", 0.688);
         QCOMPARE(db->get("margin_factor"), std::optional<QString>(QStringLiteral("0.688")));
-        db->upsert_inv(QStringLiteral("سكر"), 1.5, 2);
-        QCOMPARE(db->inv_total(), 3.0);
+        upsert_inv(*db, QStringLiteral("سكر"), 1.5, 2);
+        QCOMPARE(inv_total(*db), 3.0);
     }
 
     void read_number_data() {

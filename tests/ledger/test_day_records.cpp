@@ -8,6 +8,7 @@
 #include "ledger/logic/day_entry.h"
 #include "ledger/logic/day_records.h"
 #include "ledger/logic/finance_rules.h"
+#include "ledger/logic/ledger_store.h"
 
 using namespace nuvra;
 using namespace nuvra::testing;
@@ -60,7 +61,7 @@ private Q_SLOTS:
         auto db = dir.open_db();
         db->upsert_fc(RENT_LABEL, 310000);
         if (stored_invoices >= 0) {
-            db->upsert_day(QStringLiteral("2026-03-10"), 90000, 1000, stored_invoices, 0, 0, 1.0);
+            upsert_day(*db, QStringLiteral("2026-03-10"), 90000, 1000, stored_invoices, 0, 0, 1.0);
         }
         save_day(*db, QStringLiteral("2026-03-10"), {1500.5, 200, -300, 50, 0}, 0.5, TODAY);
         const Row row = day_row(*db, QStringLiteral("2026-03-10"));
@@ -147,7 +148,7 @@ private Q_SLOTS:
     void save_is_one_unit() {
         TempProgramDir dir;
         auto db = dir.open_db();
-        db->upsert_day(QStringLiteral("2026-03-10"), 100, 0, 12, 0, 0, std::nullopt);
+        upsert_day(*db, QStringLiteral("2026-03-10"), 100, 0, 12, 0, 0, std::nullopt);
         db->exec_script(
             QStringLiteral("CREATE TRIGGER no_expenses BEFORE INSERT ON expenses "
                            "BEGIN SELECT RAISE(ABORT, 'disk full'); END;"));
@@ -155,6 +156,62 @@ private Q_SLOTS:
             DbError, save_day(*db, QStringLiteral("2026-03-10"), {900, 0, 0, 0, 500}, 0.5, TODAY));
         QCOMPARE(day_row(*db, QStringLiteral("2026-03-10")).real(QStringLiteral("sales")), 100.0);
         QVERIFY(!db->in_transaction());
+    }
+
+    void a_sale_raises_only_its_days_sales_data() {
+        QTest::addColumn<QString>("stored");  // the record before the sale, as an INSERT's values
+        QTest::addColumn<QString>("after");
+        QTest::newRow("no record yet") << ""
+                                       << "2026|3|10|1500.5|0.0|0.0|0.0|0.0|-";
+        QTest::newRow("a record") << "1000, 300, 4, 50, 20, 125.5"
+                                  << "2026|3|10|2500.5|300.0|4.0|50.0|20.0|125.5";
+        QTest::newRow("sales of no value") << "NULL, 300, 4, 50, 20, NULL"
+                                           << "2026|3|10|1500.5|300.0|4.0|50.0|20.0|-";
+        QTest::newRow("sales that are text") << "'x', 300, 4, 50, 20, NULL"
+                                             << "2026|3|10|1500.5|300.0|4.0|50.0|20.0|-";
+    }
+    void a_sale_raises_only_its_days_sales() {
+        QFETCH(QString, stored);
+        QFETCH(QString, after);
+        TempProgramDir dir;
+        auto db = dir.open_db();
+        if (!stored.isEmpty()) {
+            db->exec(QStringLiteral(
+                         "INSERT INTO daily_records(date, year, month, day, sales, purchases, invoices, "
+                         "withdrawals, added_capital, day_profit, updated_at) VALUES('2026-03-10', "
+                         "2026, 3, 10, %1, 'earlier')")
+                         .arg(stored));
+        }
+        add_sale_to_day(*db, QDate(2026, 3, 10), 1500.5);
+        const Row row = *db->query_one(QStringLiteral(
+            "SELECT year, month, day, sales, purchases, invoices, withdrawals, added_capital, day_profit, "
+            "updated_at FROM daily_records WHERE date = '2026-03-10'"));
+        QStringList cells;
+        for (int i = 0; i < 9; ++i) {
+            const QVariant& cell = row.at(i);
+            cells << (!cell.isValid() ? QStringLiteral("-")
+                      : i < 3         ? cell.toString()
+                                      : real_text(cell.toDouble()));
+        }
+        QCOMPARE(cells.join(QLatin1Char('|')), after);
+        if (!stored.isEmpty()) {
+            QCOMPARE(row.text(QStringLiteral("updated_at")), QStringLiteral("earlier"));
+        }
+    }
+
+    void a_return_lowers_the_days_sales_never_below_zero() {
+        TempProgramDir dir;
+        auto db = dir.open_db();
+        upsert_day(*db, QStringLiteral("2026-03-10"), 2000, 300, 4, 50, 20, std::nullopt);
+        take_return_off_day(*db, QStringLiteral("2026-03-10"), -1500);
+        QCOMPARE(find_day(*db, QStringLiteral("2026-03-10"))->sales, 500.0);
+        QCOMPARE(find_day(*db, QStringLiteral("2026-03-10"))->day_profit, std::optional<double>(0.0));
+        take_return_off_day(*db, QStringLiteral("2026-03-10"), 3000);
+        const DayRecord day = *find_day(*db, QStringLiteral("2026-03-10"));
+        QCOMPARE(day.sales, 0.0);
+        QCOMPARE(day.purchases + day.invoices + day.withdrawals + day.added_capital, 374.0);
+        take_return_off_day(*db, QStringLiteral("2026-03-11"), 700);
+        QCOMPARE(find_day(*db, QStringLiteral("2026-03-11"))->sales, 0.0);
     }
 
     // NaN would be stored as no value and an infinity as it is: the day stays as it was.
@@ -198,7 +255,7 @@ private Q_SLOTS:
         TempProgramDir dir;
         auto db = dir.open_db();
         db->upsert_fc(RENT_LABEL, 280000);  // February: 10,000 a day; March: 280000 / 31
-        db->archive_month(2026, 1, MonthFigures{});
+        archive_month(*db, 2026, 1, MonthFigures{});
         const struct {
             const char* date;
             double sales;
@@ -209,7 +266,7 @@ private Q_SLOTS:
             {"2026-03-18", 9000, 3},
         };
         for (const auto& day : days) {
-            db->upsert_day(QString::fromUtf8(day.date), day.sales, 0, day.invoices, 0, 0, 123.0);
+            upsert_day(*db, QString::fromUtf8(day.date), day.sales, 0, day.invoices, 0, 0, 123.0);
         }
         db->exec(QStringLiteral(
             "UPDATE daily_records SET day_profit = NULL WHERE date IN ('2026-03-16', '2026-03-17')"));

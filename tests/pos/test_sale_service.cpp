@@ -9,6 +9,7 @@
 #include "core/database.h"
 #include "core/records.h"
 #include "fixtures.h"
+#include "ledger/logic/day_records.h"
 #include "pos/logic/catalogue_store.h"
 #include "pos/logic/hall_tables.h"
 #include "pos/logic/order_types.h"
@@ -180,7 +181,7 @@ private Q_SLOTS:
     }
 
     void a_later_sale_raises_only_the_days_sales() {
-        db->upsert_day(QStringLiteral("2026-03-16"), 1000, 300, 4, 50, 20, 125.5);
+        upsert_day(*db, QStringLiteral("2026-03-16"), 1000, 300, 4, 50, 20, 125.5);
         add(*db, "شاي", 500, 200, 10);
         post_sale(*db, sale_of({{QStringLiteral("شاي"), 500, 1}}, 500));
         // A 100 % discount posts an invoice of 0 and adds nothing.
@@ -197,7 +198,7 @@ private Q_SLOTS:
     }
 
     void a_failure_at_the_third_line_changes_nothing() {
-        db->upsert_day(QStringLiteral("2026-03-16"), 1000, 0, 0, 0, 0, std::nullopt);
+        upsert_day(*db, QStringLiteral("2026-03-16"), 1000, 0, 0, 0, 0, std::nullopt);
         add(*db, "أ", 100, 10, 5);
         add(*db, "ب", 200, 20, 5);
         add(*db, "ج", 300, 30, 5);

@@ -5,6 +5,7 @@
 #include "core/database.h"
 #include "core/textforms.h"
 #include "ledger/logic/goal_rules.h"
+#include "ledger/logic/ledger_store.h"
 
 namespace nuvra {
 
@@ -57,7 +58,7 @@ MarginFieldTexts autofill_margin_fields(DB& db, double prev_inv) {
         QStringLiteral("SELECT COALESCE(SUM(sales), 0) AS sales, COALESCE(SUM(purchases), 0) AS purchases "
                        "FROM daily_records"));
     return {whole_digits(totals->real(QStringLiteral("sales"))), whole_digits(prev_inv),
-            whole_digits(totals->real(QStringLiteral("purchases"))), whole_digits(db.inv_total())};
+            whole_digits(totals->real(QStringLiteral("purchases"))), whole_digits(inv_total(db))};
 }
 
 }  // namespace nuvra

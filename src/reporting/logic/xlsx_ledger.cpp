@@ -12,6 +12,8 @@
 #include <system_error>
 #include "core/files.h"
 #include "core/textforms.h"
+#include "ledger/logic/day_records.h"
+#include "ledger/logic/ledger_store.h"
 #include "reporting/logic/ledger_export_file.h"
 #include "reporting/logic/xlsx_archive.h"
 
@@ -127,8 +129,8 @@ std::filesystem::path file_system_path(const QString& path) {
 }  // namespace
 
 void write_ledger_workbook(DB& db, const QString& path) {
-    const Rows days = db.get_all_days();
-    const Rows stock = db.get_inv();
+    const Rows days = get_all_days(db);
+    const Rows stock = get_inv(db);
     const QFileInfo target(path);
     const QString temporary = target.absoluteDir().filePath(
         QStringLiteral(".%1.%2.tmp").arg(target.fileName(), QUuid::createUuid().toString(QUuid::Id128)));
