@@ -386,7 +386,7 @@ void StockPage::_del_inv() {
 
 void StockPage::_save_prev() {
     const std::optional<double> opening =
-        read_number(txt_pi->text(), {.remove_commas = true, .empty_is_zero = true});
+        read_number(txt_pi->text(), {.remove_commas = true, .empty_is_zero = true, .money = true});
     if (!opening) {
         return;
     }

@@ -2,6 +2,7 @@
 // sale and the refreshes after it.
 
 #include <QLineEdit>
+#include <cmath>
 
 #include "core/clock.h"
 #include "core/database.h"
@@ -18,6 +19,8 @@
 namespace nuvra {
 
 namespace {
+
+const QString TOTAL_NOT_A_NUMBER = QStringLiteral("الإجمالي أكبر من أن يُحسب");
 
 bool setting_is_true(DB& db, const char* key) {
     return db.get(QString::fromLatin1(key), QStringLiteral("true")) == QStringLiteral("true");
@@ -47,6 +50,12 @@ void CashierPage::_cashier_confirm_sale() {
     moment.at = shell_.clock().now();
     moment.date = sale_date_text(moment.at);
     moment.time = sale_time_text(moment.at);
+    // A total beyond what a number holds (an overflowing price times quantity) is no sale.
+    if (!std::isfinite(moment.net) || !std::isfinite(moment.discount)) {
+        shell_.show_notif(QStringLiteral("فشل حفظ الفاتورة: ") + TOTAL_NOT_A_NUMBER, QStringLiteral("error"),
+                          QString(), 5000);
+        return;
+    }
     // 3. A new day starts a new list.
     if (_cs_invoices_date != moment.date) {
         _cs_invoices.clear();

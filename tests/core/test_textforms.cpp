@@ -160,6 +160,28 @@ private Q_SLOTS:
         }
     }
 
+    void money_is_read_up_to_its_limit_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("money");
+        QTest::newRow("the limit") << "999,999,999,999" << true;
+        QTest::newRow("minus the limit") << "-999999999999" << true;
+        QTest::newRow("a fraction above the limit") << "999999999999.5" << false;
+        QTest::newRow("a trillion") << "1,000,000,000,000" << false;
+        QTest::newRow("minus a trillion") << "-1e12" << false;
+        QTest::newRow("1e308") << "1e308" << false;
+    }
+    void money_is_read_up_to_its_limit() {
+        QFETCH(QString, text);
+        QFETCH(bool, money);
+        const std::optional<double> plain = nuvra::read_number(text, {.remove_commas = true});
+        QVERIFY(plain.has_value());
+        const std::optional<double> read = nuvra::read_number(text, {.remove_commas = true, .money = true});
+        QCOMPARE(read.has_value(), money);
+        if (money) {
+            QCOMPARE(*read, *plain);
+        }
+    }
+
     void read_number_empty_as_zero() {
         QCOMPARE(nuvra::read_number(QStringLiteral("  "), {false, true}), std::optional<double>(0.0));
         QCOMPARE(nuvra::read_number(QStringLiteral("  "), {}), std::optional<double>());

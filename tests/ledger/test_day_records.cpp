@@ -320,6 +320,10 @@ private Q_SLOTS:
         QTest::newRow("empty fields count as 0") << QStringList{"", "", "", "", ""} << true;
         QTest::newRow("letters") << QStringList{"12a", "0", "0", "0", "0"} << false;
         QTest::newRow("thousands separator") << QStringList{"0", "0", "0", "0", "1,000"} << false;
+        QTest::newRow("the largest amount")
+            << QStringList{"999999999999", "-999999999999", "0", "0", "0"} << true;
+        QTest::newRow("sales beyond any amount") << QStringList{"1000000000000", "0", "0", "0", "0"} << false;
+        QTest::newRow("a variable expense of 1e308") << QStringList{"0", "0", "0", "0", "1e308"} << false;
     }
     void fields_read() {
         QFETCH(QStringList, texts);

@@ -624,6 +624,23 @@ private Q_SLOTS:
         QCOMPARE(page->_cs_invoices.size(), size_t(3));
     }
 
+    // Two of an item priced 1e308 make a total that no number holds: nothing is posted or printed.
+    void a_total_beyond_any_number_is_refused() {
+        CashierPage* page = fx->open_cashier();
+        page->_set_order_type(false);
+        fx->tap(QStringLiteral("شاي"));
+        page->_cs_items.push_back({QStringLiteral("ذهب"), 1e308, 2});
+        page->_refresh_cashier_table();
+        page->findChild<QPushButton*>(QStringLiteral("cs_pay_btn"))->click();
+        QCOMPARE(toast_text(*fx->window.window),
+                 QStringLiteral("فشل حفظ الفاتورة: الإجمالي أكبر من أن يُحسب"));
+        QCOMPARE(fx->invoices(), 0);
+        QCOMPARE(fx->window.db()->scalar(QStringLiteral("SELECT COUNT(*) FROM daily_records")).toInt(), 0);
+        QCOMPARE(cart_lines(page), (QStringList{"شاي×1@500", "ذهب×2@1e+308"}));
+        QVERIFY(page->_cs_invoices.empty());
+        QVERIFY(fx->printer->receipts.empty());
+    }
+
     void a_failed_sale_keeps_the_cart() {
         CashierPage* page = fx->open_cashier();
         QVERIFY(error_log::open(fx->window.dir.file(QStringLiteral("nuvra_error.log"))));

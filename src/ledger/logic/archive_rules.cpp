@@ -86,7 +86,7 @@ MonthFigures month_archive_row(const ArchiveInputs& inputs) {
 }
 
 double dialog_fixed_costs(const QString& rent_text, double stored_rent, const QStringList& salary_texts) {
-    const NumberReading typed{.remove_commas = true, .empty_is_zero = true};
+    const NumberReading typed{.remove_commas = true, .empty_is_zero = true, .money = true};
     double total = read_number(rent_text, typed).value_or(stored_rent);
     for (const QString& text : salary_texts) {
         total += read_number(text, typed).value_or(0.0);

@@ -12,7 +12,7 @@ namespace nuvra {
 std::variant<MarginCalculation, MarginRefusal> calc_margin(const QString& sales, const QString& inv_open,
                                                            const QString& purchases,
                                                            const QString& inv_close) {
-    const NumberReading how{true, true};
+    const NumberReading how{.remove_commas = true, .empty_is_zero = true, .money = true};
     const std::optional<double> s = read_number(sales, how);
     const std::optional<double> open = read_number(inv_open, how);
     const std::optional<double> bought = read_number(purchases, how);
