@@ -328,6 +328,12 @@ void Connection::interrupt() const {
     }
 }
 
+void Connection::require_writable() const {
+    if (sqlite3_db_readonly(require_open(handle_), "main") == 1) {
+        throw DbError(text_from_sqlite(sqlite3_errstr(SQLITE_READONLY)), SQLITE_READONLY);
+    }
+}
+
 bool Connection::in_transaction() const {
     return handle_ != nullptr && sqlite3_get_autocommit(handle_) == 0;
 }

@@ -87,6 +87,8 @@ public:
     qint64 last_insert_id() const;
 
     bool in_transaction() const;
+    // Throws DbError when the file is open for reading only, as a file without write access opens.
+    void require_writable() const;
     // Stops the statement running on this connection at its next step; the only call that is safe
     // from another thread.
     void interrupt() const;
