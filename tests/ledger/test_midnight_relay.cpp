@@ -140,6 +140,21 @@ private Q_SLOTS:
         QVERIFY(w.day("2026-03-16")->is_null(QStringLiteral("day_profit")));
     }
 
+    // An older version kept an infinity as it was: relaying it is an error, never "done".
+    void an_infinite_figure_is_not_relayed() {
+        RelayWindow w;
+        upsert_day(*w.fixture.db(), "2026-03-16", 50000, 12000, 120, 3000, 1000, std::nullopt);
+        w.fixture.db()->exec(QStringLiteral("UPDATE daily_records SET purchases = 9e999"));
+        MainWindow& window = w.open();
+        w.midnight->_midnight_timer->setInterval(10);
+        w.fixture.clock.set(QDateTime(QDate(2026, 3, 17), QTime(0, 0, 30)));
+        QTRY_COMPARE(toast_text(window), QStringLiteral("خطأ: رقم غير محدود لا يمكن حفظه"));
+        w.midnight->_midnight_timer->stop();
+        QCOMPARE(w.setting(settings_key::auto_relayed_date), QStringLiteral("<none>"));
+        QCOMPARE(w.day("2026-03-16")->real(QStringLiteral("sales")), 50000.0);
+        QVERIFY(w.day("2026-03-16")->is_null(QStringLiteral("day_profit")));
+    }
+
     void a_day_without_record_gets_zeros() {
         RelayWindow w;
         w.open();
