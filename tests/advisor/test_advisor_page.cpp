@@ -19,6 +19,7 @@
 #include "advisor/logic/ai_protocol.h"
 #include "core/settings_keys.h"
 #include "http_server.h"
+#include "ledger/logic/day_records.h"
 #include "provider_replies.h"
 #include "shell/settings_page.h"
 #include "window_fixture.h"
@@ -220,8 +221,8 @@ private Q_SLOTS:
             db->exec(QStringLiteral("DELETE FROM fixed_costs"));
             db->upsert_fc(QStringLiteral("الإيجار"), 600000);
             db->upsert_fc(QStringLiteral("سالم"), 330000);
-            db->upsert_day(QStringLiteral("2026-03-02"), 150000, 0, 4, 0, 0, std::nullopt);
-            db->upsert_day(QStringLiteral("2026-03-03"), 0, 0, 0, 0, 0, std::nullopt);
+            upsert_day(*db, QStringLiteral("2026-03-02"), 150000, 0, 4, 0, 0, std::nullopt);
+            upsert_day(*db, QStringLiteral("2026-03-03"), 0, 0, 0, 0, 0, std::nullopt);
         }
         server->enqueue(Reply::json(200, gemini_answer(QStringLiteral("جواب"))));
         AdvisorPage* page = open_page();

@@ -6,6 +6,7 @@
 #include "advisor/logic/md_plain.h"
 #include "core/settings_keys.h"
 #include "fixtures.h"
+#include "ledger/logic/day_records.h"
 
 using namespace nuvra;
 using namespace nuvra::testing;
@@ -180,9 +181,9 @@ private Q_SLOTS:
         db->exec(QStringLiteral("DELETE FROM fixed_costs"));
         db->upsert_fc(QStringLiteral("الإيجار"), 600000);
         db->upsert_fc(QStringLiteral("سالم"), 330000);
-        db->upsert_day(QStringLiteral("2026-02-27"), 120000, 0, 3, 0, 0, std::nullopt);
-        db->upsert_day(QStringLiteral("2026-03-01"), 0, 5000, 0, 0, 0, std::nullopt);
-        db->upsert_day(QStringLiteral("2026-03-02"), 95000.5, 0, 2, 0, 0, std::nullopt);
+        upsert_day(*db, QStringLiteral("2026-02-27"), 120000, 0, 3, 0, 0, std::nullopt);
+        upsert_day(*db, QStringLiteral("2026-03-01"), 0, 5000, 0, 0, 0, std::nullopt);
+        upsert_day(*db, QStringLiteral("2026-03-02"), 95000.5, 0, 2, 0, 0, std::nullopt);
         const QString prompt = ai_system_prompt(*db, true, 0.6, QDate(2026, 3, 16));
         QCOMPARE(prompt,
                  AI_SYSTEM_PROMPT +

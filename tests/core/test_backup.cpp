@@ -12,6 +12,7 @@
 #include "core/database.h"
 #include "file_calls.h"
 #include "fixtures.h"
+#include "ledger/logic/ledger_store.h"
 
 using namespace nuvra;
 using nuvra::testing::FakeClock;
@@ -322,7 +323,7 @@ private Q_SLOTS:
         auto db = dir.open_db();
         db->set("store_name", QStringLiteral("الحي"));
         for (int i = 0; i < 200; ++i) {
-            db->upsert_inv(QStringLiteral("صنف %1").arg(i), i, i);
+            upsert_inv(*db, QStringLiteral("صنف %1").arg(i), i, i);
         }
         db->close();
         const QByteArray live = contents(dir.db_path());

@@ -11,6 +11,8 @@
 #include <system_error>
 #include "core/files.h"
 #include "core/textforms.h"
+#include "ledger/logic/day_records.h"
+#include "ledger/logic/ledger_store.h"
 #include "reporting/logic/ledger_export_file.h"
 #include "reporting/logic/xlsx_archive.h"
 
@@ -126,8 +128,8 @@ std::filesystem::path file_system_path(const QString& path) {
 }  // namespace
 
 void write_ledger_workbook(DB& db, const QString& path) {
-    const Rows days = db.get_all_days();
-    const Rows stock = db.get_inv();
+    const Rows days = get_all_days(db);
+    const Rows stock = get_inv(db);
     const QFileInfo target(path);
     remove_stale_temporaries(path);
     const QString temporary = temporary_path_for(path);
