@@ -600,6 +600,18 @@ private Q_SLOTS:
         QCOMPARE(QDir(fixture->dir.file(QStringLiteral("pages/reports"))).entryList(QDir::Files).size(), 1);
     }
 
+    void the_days_with_sales_are_the_periods() {
+        PeriodSummary summary = march_summary();
+        // The dashboard counts an archived month's recorded days whole.
+        summary.days_with_sales = 31;
+        window->fields()._last_summary = summary;
+        fixture->platform.desktop_.succeed = false;
+        QVERIFY(centre->_export_pdf(out(QStringLiteral("full")), true));
+        const QString html = QString::fromUtf8(file_bytes(out(QStringLiteral("full.html"))));
+        QVERIFY(html.contains(QStringLiteral("2 / 3 يوم")));
+        QVERIFY(html.contains(QStringLiteral("بمبيعات: 2")));
+    }
+
     void the_copy_fails_quietly() {
         write_bytes(fixture->dir.file(QStringLiteral("pages")), "a file where the folder should be");
         window->fields()._last_summary = march_summary();
