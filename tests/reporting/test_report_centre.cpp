@@ -612,6 +612,17 @@ private Q_SLOTS:
         QVERIFY(html.contains(QStringLiteral("بمبيعات: 2")));
     }
 
+    void a_report_saved_as_its_own_copy() {
+        window->fields()._last_summary = march_summary();
+        const QString copy = fixture->dir.file(QStringLiteral("pages/reports/report_2025_03.pdf"));
+        QVERIFY(QDir().mkpath(QFileInfo(copy).absolutePath()));
+        chosen_path = copy;
+        QVERIFY(centre->_export_pdf());
+        QCOMPARE(toast_text(*window), QStringLiteral("تم حفظ التقرير: report_2025_03.pdf"));
+        QVERIFY(file_bytes(copy).startsWith("%PDF"));
+        QCOMPARE(pdf_pages(copy).count, 3);
+    }
+
     void the_copy_fails_quietly() {
         write_bytes(fixture->dir.file(QStringLiteral("pages")), "a file where the folder should be");
         window->fields()._last_summary = march_summary();
