@@ -280,20 +280,33 @@ void EntryPage::_cal_next() {
     _refresh_calendar();
 }
 
+void EntryPage::on_shown() {
+    if (_cal_selected) {
+        fill_panel(read_day_panel(shell_.db(), *_cal_selected), true);
+    }
+    _refresh_calendar();
+}
+
+void EntryPage::fill_panel(const DayPanel& panel, bool keep_typed) {
+    const std::pair<QLineEdit*, double DayFigures::*> fields[] = {
+        {txt_s, &DayFigures::sales},       {txt_p, &DayFigures::purchases},
+        {txt_w, &DayFigures::withdrawals}, {txt_a, &DayFigures::added_capital},
+        {txt_vc, &DayFigures::variable},
+    };
+    for (const auto& [field, figure] : fields) {
+        if (!keep_typed || field->text() == figure_field_text(filled_.figures.*figure)) {
+            field->setText(figure_field_text(panel.figures.*figure));
+        }
+    }
+    filled_ = panel;
+}
+
 void EntryPage::_cal_select_day(const QString& date_str) {
     _cal_selected = date_str;
     lbl_sel_day->setText(selected_day_label(date_str));
     const DayPanel panel = read_day_panel(shell_.db(), date_str);
-    if (panel.has_record) {
-        txt_s->setText(figure_field_text(panel.figures.sales));
-        txt_p->setText(figure_field_text(panel.figures.purchases));
-        txt_w->setText(figure_field_text(panel.figures.withdrawals));
-        txt_a->setText(figure_field_text(panel.figures.added_capital));
-        txt_vc->setText(figure_field_text(panel.figures.variable));
-    } else {
-        for (QLineEdit* field : {txt_s, txt_p, txt_w, txt_a, txt_vc}) {
-            field->setText(QStringLiteral("0"));
-        }
+    fill_panel(panel, false);
+    if (!panel.has_record) {
         shell_.show_notif(QStringLiteral("يوم جديد — %1 — أدخل البيانات واحفظ").arg(ltr_isolated(date_str)),
                           QStringLiteral("info"), QString(), 3000);
     }
@@ -318,7 +331,9 @@ SaveResult EntryPage::_save_day() {
         return SaveResult::nothing();
     }
     try {
-        save_day(shell_.db(), date, *figures, shell_.fields().margin_factor, today);
+        const DayFigures saved =
+            save_day(shell_.db(), date, filled_, *figures, shell_.fields().margin_factor, today);
+        fill_panel({true, saved}, false);
     } catch (const std::exception& failure) {
         return SaveResult::failed(failure_text(failure));
     }

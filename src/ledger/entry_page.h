@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <optional>
 
+#include "ledger/logic/day_entry.h"
 #include "shell/api/ledger.h"
 #include "shell/registry.h"
 
@@ -30,8 +31,8 @@ public:
     void _refresh_calendar() override;
     void refill_date_combo(const QStringList& dates) override;
 
-    // PageHook: navigation redraws the calendar; Ctrl+S saves the day.
-    void on_shown() override { _refresh_calendar(); }
+    // PageHook: navigation reloads the selected day and redraws the calendar; Ctrl+S saves the day.
+    void on_shown() override;
     bool has_quick_save() const override { return true; }
     SaveResult quick_save() override { return _save_day(); }
 
@@ -69,10 +70,15 @@ protected:
 
 private:
     QWidget* build_header();
+    // Shows the day's stored figures; with `keep_typed`, a field whose text the owner changed since
+    // the last fill keeps it.
+    void fill_panel(const DayPanel& panel, bool keep_typed);
     QWidget* build_calendar_card();
     QWidget* build_day_panel();
 
     Shell& shell_;
+    // The selected day as the panel was last filled from it.
+    DayPanel filled_;
     Registration<EntryComponent> entry_registration_;
     Registration<PageHook> hook_registration_;
 };

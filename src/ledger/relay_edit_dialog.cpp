@@ -10,6 +10,7 @@
 #include "core/database.h"
 #include "core/textforms.h"
 #include "ledger/logic/archive_rules.h"
+#include "ledger/logic/day_entry.h"
 #include "shell/shell.h"
 #include "ui/stylesheet.h"
 #include "ui/theme.h"
@@ -19,7 +20,10 @@ namespace nuvra {
 
 RelayEditDialog::RelayEditDialog(Shell& shell, const QString& date, const RelayedFigures& relayed,
                                  QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), shell_(shell), date_(date), relayed_(relayed) {
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
+      shell_(shell),
+      date_(date),
+      fill_(read_relay_edit(shell.db(), date, relayed)) {
     setObjectName(QStringLiteral("relay_edit_dialog"));
     setModal(true);
     setLayoutDirection(Qt::RightToLeft);
@@ -46,18 +50,18 @@ RelayEditDialog::RelayEditDialog(Shell& shell, const QString& date, const Relaye
         label->setFixedWidth(90);
         label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colour));
         line->addWidget(label);
-        auto* field = new QLineEdit(whole_part_text(value), this);
+        auto* field = new QLineEdit(figure_field_text(value), this);
         field->setObjectName(name);
         field->setFixedHeight(36);
         line->addWidget(field, 1);
         column->addLayout(line);
         return field;
     };
-    txt_purchases = row(QStringLiteral("المشتريات:"), T["purple_light"], relayed.purchases,
+    txt_purchases = row(QStringLiteral("المشتريات:"), T["purple_light"], fill_.shown.purchases,
                         QStringLiteral("relay_edit_purchases"));
-    txt_withdrawals = row(QStringLiteral("السحوبات:"), T["red_light"], relayed.withdrawals,
+    txt_withdrawals = row(QStringLiteral("السحوبات:"), T["red_light"], fill_.shown.withdrawals,
                           QStringLiteral("relay_edit_withdrawals"));
-    txt_added = row(QStringLiteral("الإضافات:"), T["green_light"], relayed.added_capital,
+    txt_added = row(QStringLiteral("الإضافات:"), T["green_light"], fill_.shown.added_capital,
                     QStringLiteral("relay_edit_added"));
     column->addWidget(new GDiv(this));
 
@@ -81,7 +85,7 @@ void RelayEditDialog::save() {
         return;
     }
     const RelayEditOutcome outcome =
-        save_relay_edit(shell_.db(), date_, relayed_.sales, *purchases, *withdrawals, *added,
+        save_relay_edit(shell_.db(), date_, fill_, *purchases, *withdrawals, *added,
                         shell_.fields().margin_factor, shell_.clock().today());
     if (outcome == RelayEditOutcome::MonthArchived) {
         QMessageBox::warning(this, QStringLiteral("تنبيه"),

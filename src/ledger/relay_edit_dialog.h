@@ -11,9 +11,10 @@ namespace nuvra {
 
 class Shell;
 
-// The correction of a relayed day: its purchases, withdrawals and added capital (the sales are not
-// editable). "حفظ التعديلات" stores them and closes; a field that does not read keeps the dialog open
-// and writes nothing; a day of an archived month is refused with a warning.
+// The correction of a relayed day: its purchases, withdrawals and added capital as stored (the relayed
+// ones when the day has no record; the sales are not editable). "حفظ التعديلات" stores them and closes; a
+// field that does not read keeps the dialog open and writes nothing; a day of an archived month is refused
+// with a warning.
 class RelayEditDialog : public QDialog {
     Q_OBJECT
 
@@ -29,7 +30,7 @@ private:
 
     Shell& shell_;
     QString date_;
-    RelayedFigures relayed_;
+    RelayEditFill fill_;
 };
 
 }  // namespace nuvra

@@ -183,6 +183,8 @@ DailyReportDialog::DailyReportDialog(Shell& shell, CashierPage& page, const QStr
     wd_field->setText(integer_or_zero(expenses.withdrawal_notes, expenses.withdrawal_notes > 0));
     add_field->setText(integer_or_zero(opening_.added_capital, opening_.added_capital != 0));
     purch_field->setText(integer_or_zero(opening_.purchases, opening_.purchases != 0));
+    entries_opening_ = read_entries_opening(
+        shell_.db(), date_, {typed_or_zero(purch_field), typed_or_zero(wd_field), typed_or_zero(add_field)});
 }
 
 QLabel* DailyReportDialog::summary_row(QWidget* parent, const QString& label, const char* name,
@@ -435,7 +437,7 @@ void DailyReportDialog::_save_ops_only() {
         shell_.show_notif(QStringLiteral("تحقق من الأرقام"), QStringLiteral("error"), QString(), 2000);
         return;
     }
-    save_day_entries(shell_.db(), date_, {*purchases, *withdrawals, *added});
+    save_day_entries(shell_.db(), date_, entries_opening_, {*purchases, *withdrawals, *added});
     page_._cs_refresh_day_report();
     shell_.show_notif(QStringLiteral("تم حفظ السحوبات والإضافات"), QStringLiteral("success"), QString(),
                       3000);

@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <QString>
 
-#include "pos/logic/daily_report_rules.h"
+#include "pos/logic/daily_report_store.h"
 
 class QLabel;
 class QLineEdit;
@@ -62,6 +62,8 @@ private:
     CashierPage& page_;
     QString date_;
     DayOpening opening_;
+    // The record and the carried fields as the dialog opened, for "حفظ الإدخالات".
+    EntriesOpening entries_opening_;
 
     QLabel* sales_value_ = nullptr;
     QLabel* purchases_value_ = nullptr;

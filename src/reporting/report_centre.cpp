@@ -40,7 +40,8 @@ FullReportFigures report_figures(const PeriodSummary& summary) {
     figures.margin = summary.margin;
     figures.wd = summary.wd;
     figures.gross_mg = summary.gross_mg;
-    figures.days_with_sales = summary.days_with_sales;
+    // The dashboard counts an archived month's days whole; the report counts the period's own.
+    figures.days_with_sales = days_with_sales(summary.recs);
     figures.recs = summary.recs;
     return figures;
 }

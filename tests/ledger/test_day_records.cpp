@@ -63,7 +63,8 @@ private Q_SLOTS:
         if (stored_invoices >= 0) {
             upsert_day(*db, QStringLiteral("2026-03-10"), 90000, 1000, stored_invoices, 0, 0, 1.0);
         }
-        save_day(*db, QStringLiteral("2026-03-10"), {1500.5, 200, -300, 50, 0}, 0.5, TODAY);
+        const QString date = QStringLiteral("2026-03-10");
+        save_day(*db, date, read_day_panel(*db, date), {1500.5, 200, -300, 50, 0}, 0.5, TODAY);
         const Row row = day_row(*db, QStringLiteral("2026-03-10"));
         QCOMPARE(row.real(QStringLiteral("invoices")), invoices);
         QCOMPARE(row.real(QStringLiteral("sales")), 1500.5);
@@ -88,7 +89,7 @@ private Q_SLOTS:
         TempProgramDir dir;
         auto db = dir.open_db();
         db->upsert_fc(RENT_LABEL, 310000);
-        save_day(*db, date, {sales, 0, 0, 0, 0}, 0.5, TODAY);
+        save_day(*db, date, read_day_panel(*db, date), {sales, 0, 0, 0, 0}, 0.5, TODAY);
         const Row row = day_row(*db, date);
         QCOMPARE(!row.is_null(QStringLiteral("day_profit")), has_profit);
         if (has_profit) {
@@ -130,7 +131,9 @@ private Q_SLOTS:
                          parts.at(1).toDouble());
         }
         add_variable(*db, QStringLiteral("2026-03-09"), MANUAL_EXPENSE_NOTE, 700);
-        save_day(*db, date, {0, 0, 0, 0, typed}, 0.5, TODAY);
+        // The panel showed the day's variable total.
+        const DayPanel shown{true, {0, 0, 0, 0, variable_expenses(*db, date).total}};
+        save_day(*db, date, shown, {0, 0, 0, 0, typed}, 0.5, TODAY);
         QStringList expected;
         for (QString entry : after) {
             expected << entry
@@ -152,8 +155,9 @@ private Q_SLOTS:
         db->exec_script(
             QStringLiteral("CREATE TRIGGER no_expenses BEFORE INSERT ON expenses "
                            "BEGIN SELECT RAISE(ABORT, 'disk full'); END;"));
+        const QString date = QStringLiteral("2026-03-10");
         QVERIFY_THROWS_EXCEPTION(
-            DbError, save_day(*db, QStringLiteral("2026-03-10"), {900, 0, 0, 0, 500}, 0.5, TODAY));
+            DbError, save_day(*db, date, read_day_panel(*db, date), {900, 0, 0, 0, 500}, 0.5, TODAY));
         QCOMPARE(day_row(*db, QStringLiteral("2026-03-10")).real(QStringLiteral("sales")), 100.0);
         QVERIFY(!db->in_transaction());
     }
@@ -249,6 +253,79 @@ private Q_SLOTS:
         }
         QCOMPARE(after, stored);
         QVERIFY(!find_day(*db, QStringLiteral("2026-03-11")));
+    }
+
+    void an_edit_keeps_what_others_stored_since_data() {
+        // Each as sales, purchases, withdrawals, added capital.
+        QTest::addColumn<QList<double>>("stored");  // the record when the editor was filled
+        QTest::addColumn<QList<double>>("filled");  // what the editor's fields held then
+        QTest::addColumn<QList<double>>("edited");  // what they hold at the save
+        QTest::addColumn<QList<double>>("now");     // the record at the save, after other writers
+        QTest::addColumn<QList<double>>("written");
+        QTest::newRow("a sale since: the untouched sales follow it")
+            << QList<double>{1500, 0, 0, 0} << QList<double>{1500, 0, 0, 0} << QList<double>{1500, 800, 0, 0}
+            << QList<double>{3000, 0, 0, 0} << QList<double>{3000, 800, 0, 0};
+        QTest::newRow("the editor's change wins over a later one")
+            << QList<double>{1500, 0, 0, 0} << QList<double>{1500, 0, 0, 0} << QList<double>{2000, 0, 0, 0}
+            << QList<double>{3000, 0, 0, 0} << QList<double>{2000, 0, 0, 0};
+        QTest::newRow("a record made since the editor showed none")
+            << QList<double>{0, 0, 0, 0} << QList<double>{0, 0, 0, 0} << QList<double>{0, 500, 0, 0}
+            << QList<double>{1500, 0, 0, 0} << QList<double>{1500, 500, 0, 0};
+        QTest::newRow("nothing changed elsewhere: written as the editor holds it")
+            << QList<double>{900, 50000.5, 30, 0} << QList<double>{900, 50000, 30, 0}
+            << QList<double>{900, 50000, 30, 0} << QList<double>{900, 50000.5, 30, 0}
+            << QList<double>{900, 50000, 30, 0};
+    }
+    void an_edit_keeps_what_others_stored_since() {
+        QFETCH(QList<double>, stored);
+        QFETCH(QList<double>, filled);
+        QFETCH(QList<double>, edited);
+        QFETCH(QList<double>, now);
+        QFETCH(QList<double>, written);
+        const auto figures = [](const QList<double>& f) { return DayRecordFigures{f[0], f[1], f[2], f[3]}; };
+        TempProgramDir dir;
+        auto db = dir.open_db();
+        const QString date = QStringLiteral("2026-03-10");
+        upsert_day(*db, date, now[0], now[1], 7, now[2], now[3], 1.0);
+        const DayRecordFigures result = write_day_edit(
+            *db, date, {figures(stored), figures(filled), figures(edited)},
+            [](const DayRecordFigures& day, const std::optional<DayRecord>&) { return day.sales / 2; });
+        QCOMPARE(result, figures(written));
+        const Row row = day_row(*db, date);
+        QCOMPARE(row.real(QStringLiteral("sales")), written[0]);
+        QCOMPARE(row.real(QStringLiteral("purchases")), written[1]);
+        QCOMPARE(row.real(QStringLiteral("withdrawals")), written[2]);
+        QCOMPARE(row.real(QStringLiteral("added_capital")), written[3]);
+        QCOMPARE(row.real(QStringLiteral("invoices")), 7.0);
+        QCOMPARE(row.real(QStringLiteral("day_profit")), written[0] / 2);
+    }
+
+    void a_save_keeps_the_sales_and_expenses_stored_since() {
+        TempProgramDir dir;
+        auto db = dir.open_db();
+        db->upsert_fc(RENT_LABEL, 310000);
+        const QString date = QStringLiteral("2026-03-16");
+        upsert_day(*db, date, 1500, 0, 1, 0, 0, std::nullopt);
+        add_variable(*db, date, CASHIER_NOTE, 2000);
+        add_variable(*db, date, MANUAL_EXPENSE_NOTE, 1000);
+        const DayPanel panel = read_day_panel(*db, date);
+        QCOMPARE(panel.figures.variable, 3000.0);
+        // Meanwhile the cashier sells and records another expense.
+        upsert_day(*db, date, 3000, 0, 2, 0, 0, std::nullopt);
+        add_variable(*db, date, CASHIER_NOTE, 500);
+
+        DayFigures typed = panel.figures;
+        typed.purchases = 800;
+        const DayFigures saved = save_day(*db, date, panel, typed, 0.5, TODAY);
+        const Row row = day_row(*db, date);
+        QCOMPARE(row.real(QStringLiteral("sales")), 3000.0);
+        QCOMPARE(row.real(QStringLiteral("purchases")), 800.0);
+        QCOMPARE(row.real(QStringLiteral("day_profit")), 3000 * 0.5 - 10000);
+        QCOMPARE(variable_rows(*db, date),
+                 (QStringList{CASHIER_NOTE + "|2000.0", MANUAL_EXPENSE_NOTE + "|1000.0",
+                              CASHIER_NOTE + "|500.0"}));
+        QCOMPARE(saved.sales, 3000.0);
+        QCOMPARE(saved.variable, 3500.0);
     }
 
     void recalc_rewrites_unarchived_profits_only() {

@@ -278,6 +278,35 @@ private Q_SLOTS:
         QCOMPARE(w.setting(settings_key::auto_relayed_sales), QStringLiteral("50000.0"));
     }
 
+    void the_edit_shows_and_keeps_the_stored_figures() {
+        RelayWindow w(QDateTime(QDate(2026, 3, 17), QTime(9, 0)));
+        w.remember_relay("2026-03-16", 50000);
+        // After the relay the owner stored the day's purchases and figures with decimals.
+        upsert_day(*w.fixture.db(), "2026-03-16", 50000, 50000, 120, 2500.5, 15000.75, 7500.0);
+        w.open();
+        QTRY_VERIFY(w.midnight->relay_card != nullptr);
+        ModalPilot pilot({[&w](QWidget* modal) {
+            auto* dialog = qobject_cast<RelayEditDialog*>(modal);
+            QVERIFY(dialog != nullptr);
+            QCOMPARE(dialog->txt_purchases->text(), QStringLiteral("50000"));
+            QCOMPARE(dialog->txt_withdrawals->text(), QStringLiteral("2500.5"));
+            QCOMPARE(dialog->txt_added->text(), QStringLiteral("15000.75"));
+            // Another writer changes the purchases while the dialog is open.
+            w.fixture.db()->exec(
+                QStringLiteral("UPDATE daily_records SET purchases = 61000 WHERE date = '2026-03-16'"));
+            dialog->txt_added->setText(QStringLiteral("16000"));
+            dialog->findChild<QPushButton*>(QStringLiteral("btn_relay_save"))->click();
+        }});
+        button_with_text(w.midnight->relay_card, QStringLiteral("تعديل بيانات اليوم"))->click();
+        QVERIFY2(pilot.problems().isEmpty(), qPrintable(pilot.problems()));
+        const Row day = *w.day("2026-03-16");
+        QCOMPARE(day.real(QStringLiteral("sales")), 50000.0);
+        QCOMPARE(day.real(QStringLiteral("invoices")), 120.0);
+        QCOMPARE(day.real(QStringLiteral("purchases")), 61000.0);
+        QCOMPARE(day.real(QStringLiteral("withdrawals")), 2500.5);
+        QCOMPARE(day.real(QStringLiteral("added_capital")), 16000.0);
+    }
+
     void the_edit_of_an_archived_month_is_refused() {
         RelayWindow w(QDateTime(QDate(2026, 3, 17), QTime(9, 0)));
         upsert_day(*w.fixture.db(), "2026-02-28", 60000, 12000, 120, 3000, 0, 5.0);

@@ -57,6 +57,15 @@ private Q_SLOTS:
             << three << "2026-02-20"
             << "2026-03-02" << QStringList{"2026-02-20", "2026-03-10"} << "2026-02-20"
             << "2026-03-10";
+        QTest::newRow("the month's first record follows a day entered back in the month")
+            << QStringList{"2026-02-20", "2026-03-10"} << "2026-03-10"
+            << "2026-03-10" << QStringList{"2026-02-20", "2026-03-05", "2026-03-10"} << "2026-03-05"
+            << "2026-03-10";
+        QTest::newRow("a start chosen later in the month stays")
+            << three << "2026-03-10"
+            << "2026-03-10" << QStringList{"2026-02-20", "2026-03-01", "2026-03-02", "2026-03-10"}
+            << "2026-03-10"
+            << "2026-03-10";
         QTest::newRow("the appended today dropped")
             << QStringList{"2026-02-20", "2026-02-27", "2026-03-16"} << "2026-03-16"
             << "2026-03-16" << QStringList{"2026-02-20", "2026-02-27"} << "2026-02-20"

@@ -185,6 +185,20 @@ private Q_SLOTS:
         QCOMPARE(period.front().date, QStringLiteral("2026-03-02"));
     }
 
+    void a_day_entered_back_in_the_month_joins_it() {
+        HubWindow hub;
+        // Today's sale made the month's first record.
+        add_days(hub.fixture, {"2026-02-27", "2026-03-16"});
+        MainWindow& window = hub.open();
+        hub.hub()._filter_this_month();
+        QCOMPARE(hub.from() + QLatin1Char('/') + hub.to(), QStringLiteral("2026-03-16/2026-03-16"));
+        add_days(hub.fixture, {"2026-03-10"});
+        QTest::keyClick(&window, Qt::Key_F5);
+        QCOMPARE(toast_text(window), QStringLiteral("تم تحديث جميع البيانات"));
+        QCOMPARE(hub.from() + QLatin1Char('/') + hub.to(), QStringLiteral("2026-03-10/2026-03-16"));
+        QCOMPARE(int(hub.hub()._get_filtered().size()), 2);
+    }
+
     void the_presets_data() {
         QTest::addColumn<QStringList>("dates");
         QTest::addColumn<QString>("button");

@@ -123,10 +123,11 @@ private Q_SLOTS:
         TempProgramDir dir;
         auto db = march_db(dir);
         upsert_day(*db, "2026-03-16", 50000, 12000, 120, 3000, 1000, std::nullopt);
-        relay_day(*db, "2026-03-16", FACTOR, TODAY);
-        // The owner corrects the sales on the entry page after the relay.
+        const RelayedFigures relayed = relay_day(*db, "2026-03-16", FACTOR, TODAY);
+        const RelayEditFill fill = read_relay_edit(*db, "2026-03-16", relayed);
+        // The owner corrects the sales on the entry page while the dialog is open.
         upsert_day(*db, "2026-03-16", 60000, 12000, 120, 3000, 1000, 11000.0);
-        QCOMPARE(save_relay_edit(*db, "2026-03-16", 50000, 20000, 4000, 0, FACTOR, TODAY),
+        QCOMPARE(save_relay_edit(*db, "2026-03-16", fill, 20000, 4000, 0, FACTOR, TODAY),
                  RelayEditOutcome::Saved);
         const Row row = day_row(*db, "2026-03-16");
         QCOMPARE(row.real(QStringLiteral("sales")), 60000.0);
@@ -142,7 +143,9 @@ private Q_SLOTS:
     void the_edit_of_a_day_without_record_takes_the_relayed_sales() {
         TempProgramDir dir;
         auto db = march_db(dir);
-        QCOMPARE(save_relay_edit(*db, "2026-03-16", 50000, 20000, 0, 0, FACTOR, TODAY),
+        const RelayEditFill fill = read_relay_edit(*db, "2026-03-16", {50000, 12000, 3000, 0});
+        QCOMPARE(fill.shown, (DayRecordFigures{50000, 12000, 3000, 0}));
+        QCOMPARE(save_relay_edit(*db, "2026-03-16", fill, 20000, 0, 0, FACTOR, TODAY),
                  RelayEditOutcome::Saved);
         QCOMPARE(day_row(*db, "2026-03-16").real(QStringLiteral("sales")), 50000.0);
     }
@@ -152,7 +155,8 @@ private Q_SLOTS:
         auto db = march_db(dir);
         upsert_day(*db, "2026-02-28", 50000, 12000, 120, 3000, 1000, 5.0);
         archive_month(*db, 2026, 2, MonthFigures{});
-        QCOMPARE(save_relay_edit(*db, "2026-02-28", 50000, 99000, 0, 0, FACTOR, QDate(2026, 3, 1)),
+        QCOMPARE(save_relay_edit(*db, "2026-02-28", read_relay_edit(*db, "2026-02-28", {}), 99000, 0, 0,
+                                 FACTOR, QDate(2026, 3, 1)),
                  RelayEditOutcome::MonthArchived);
         const Row row = day_row(*db, "2026-02-28");
         QCOMPARE(row.real(QStringLiteral("purchases")), 12000.0);

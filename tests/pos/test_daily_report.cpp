@@ -280,14 +280,24 @@ private Q_SLOTS:
         if (recorded) {
             upsert_day(*db, DAY, 9000, 100, 6, 100, 100, profit);
         }
-        save_day_entries(*db, DAY, {700, 400, 50});
+        save_day_entries(*db, DAY, read_entries_opening(*db, DAY, {}), {700, 400, 50});
         QCOMPARE(day_text(*db), after);
 
         // Purchase expenses stand in for the carried purchases.
         db->exec(QStringLiteral("INSERT INTO expenses(date, type, amount) VALUES(?, 'purchase', 2500)"),
                  {DAY});
-        save_day_entries(*db, DAY, {700, 400, 50});
+        save_day_entries(*db, DAY, read_entries_opening(*db, DAY, {}), {700, 400, 50});
         QVERIFY(day_text(*db).contains(QStringLiteral("purchases=2500")));
+    }
+
+    void saving_the_entries_keeps_what_others_stored_since() {
+        upsert_day(*db, DAY, 9000, 100, 6, 100, 100, 1200.0);
+        const EntriesOpening opening = read_entries_opening(*db, DAY, {100, 100, 100});
+        // While the dialog is open another writer changes the sales and the withdrawals.
+        upsert_day(*db, DAY, 12000, 100, 6, 600, 100, 2000.0);
+        save_day_entries(*db, DAY, opening, {100, 100, 50});
+        QCOMPARE(day_text(*db),
+                 QStringLiteral("2026/3/16 sales=12000 purchases=100 invoices=6 wd=600 add=50 dp=2000"));
     }
 
     void recorded_entries_and_the_logs() {

@@ -602,6 +602,29 @@ private Q_SLOTS:
         QCOMPARE(QDir(fixture->dir.file(QStringLiteral("pages/reports"))).entryList(QDir::Files).size(), 1);
     }
 
+    void the_days_with_sales_are_the_periods() {
+        PeriodSummary summary = march_summary();
+        // The dashboard counts an archived month's recorded days whole.
+        summary.days_with_sales = 31;
+        window->fields()._last_summary = summary;
+        fixture->platform.desktop_.succeed = false;
+        QVERIFY(centre->_export_pdf(out(QStringLiteral("full")), true));
+        const QString html = QString::fromUtf8(file_bytes(out(QStringLiteral("full.html"))));
+        QVERIFY(html.contains(QStringLiteral("2 / 3 يوم")));
+        QVERIFY(html.contains(QStringLiteral("بمبيعات: 2")));
+    }
+
+    void a_report_saved_as_its_own_copy() {
+        window->fields()._last_summary = march_summary();
+        const QString copy = fixture->dir.file(QStringLiteral("pages/reports/report_2025_03.pdf"));
+        QVERIFY(QDir().mkpath(QFileInfo(copy).absolutePath()));
+        chosen_path = copy;
+        QVERIFY(centre->_export_pdf());
+        QCOMPARE(toast_text(*window), QStringLiteral("تم حفظ التقرير: report_2025_03.pdf"));
+        QVERIFY(file_bytes(copy).startsWith("%PDF"));
+        QCOMPARE(pdf_pages(copy).count, 3);
+    }
+
     void the_copy_fails_quietly() {
         write_bytes(fixture->dir.file(QStringLiteral("pages")), "a file where the folder should be");
         window->fields()._last_summary = march_summary();

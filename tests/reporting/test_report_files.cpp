@@ -119,6 +119,25 @@ private Q_SLOTS:
             !copy_report(pdf, dir.filePath(QStringLiteral("blocked/reports")), QStringLiteral("2025-03-01")));
     }
 
+    void a_report_saved_as_its_own_copy_stays_data() {
+        QTest::addColumn<QString>("saved");  // where the report was saved, inside the test folder
+        QTest::newRow("the copy's own path") << "pages/reports/report_2025_03.pdf";
+        QTest::newRow("the same file by another way") << "pages/../pages/reports/./report_2025_03.pdf";
+        QTest::newRow("through a linked folder") << "linked/report_2025_03.pdf";
+    }
+    void a_report_saved_as_its_own_copy_stays() {
+        QFETCH(QString, saved);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("pages/reports"));
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::link(folder, dir.filePath(QStringLiteral("linked"))));
+        const QString pdf = dir.filePath(saved);
+        write_bytes(pdf, "the report");
+        QVERIFY(copy_report(pdf, folder, QStringLiteral("2025-03-01")));
+        QCOMPARE(file_bytes(QDir(folder).filePath(QStringLiteral("report_2025_03.pdf"))),
+                 QByteArray("the report"));
+    }
+
     void the_tabular_pdf() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("items.pdf"));

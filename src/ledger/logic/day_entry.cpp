@@ -45,14 +45,20 @@ DayPanel read_day_panel(Connection& db, const QString& date) {
     return panel;
 }
 
-void save_day(Connection& db, const QString& date, const DayFigures& figures, double margin_factor,
-              QDate today) {
-    const std::optional<double> dp = writer_day_profit(db, today, margin_factor, figures.sales, date);
+DayFigures save_day(Connection& db, const QString& date, const DayPanel& filled, const DayFigures& figures,
+                    double margin_factor, QDate today) {
+    const auto record_part = [](const DayFigures& day) {
+        return DayRecordFigures{day.sales, day.purchases, day.withdrawals, day.added_capital};
+    };
+    const DayRecordFigures seen = record_part(filled.figures);
     Transaction transaction(db);
-    upsert_day_keeping_invoices(db, date, figures.sales, figures.purchases, figures.withdrawals,
-                                figures.added_capital, dp);
-    const VariableExpenses stored = variable_expenses(db, date);
-    if (figures.variable != stored.total) {
+    const DayRecordFigures written =
+        write_day_edit(db, date, {seen, seen, record_part(figures)},
+                       [&](const DayRecordFigures& day, const std::optional<DayRecord>&) {
+                           return writer_day_profit(db, today, margin_factor, day.sales, date);
+                       });
+    VariableExpenses stored = variable_expenses(db, date);
+    if (figures.variable != filled.figures.variable && figures.variable != stored.total) {
         const double manual = figures.variable - stored.others;
         if (manual > 0 && stored.manual_id) {
             db.exec(QStringLiteral("UPDATE expenses SET amount = ? WHERE id = ?"),
@@ -64,8 +70,10 @@ void save_day(Connection& db, const QString& date, const DayFigures& figures, do
         } else if (stored.manual_id) {
             db.exec(QStringLiteral("DELETE FROM expenses WHERE id = ?"), {*stored.manual_id});
         }
+        stored = variable_expenses(db, date);
     }
     transaction.commit();
+    return {written.sales, written.purchases, written.withdrawals, written.added_capital, stored.total};
 }
 
 }  // namespace nuvra

@@ -37,10 +37,12 @@ struct DayPanel {
 };
 DayPanel read_day_panel(Connection& db, const QString& date);
 
-// Saves one day as one unit: its record (the stored invoice count kept, the day profit by the writer
-// rule) and the manual variable-expense row, which holds only what the day's other variable rows do
-// not cover (deleted at 0 or below); a variable total equal to the stored one leaves the rows alone.
-void save_day(Connection& db, const QString& date, const DayFigures& figures, double margin_factor,
-              QDate today);
+// Saves one day as one unit from the panel filled as `filled` (read when the day was chosen) and now
+// holding `figures`: its record (the stored invoice count kept, the day profit by the writer rule) and
+// the manual variable-expense row, which holds only what the day's other variable rows do not cover
+// (deleted at 0 or below). A figure left as filled keeps what a sale, a return or a relay stored since;
+// a variable total left as filled leaves the rows alone. Returns the figures the day holds after it.
+DayFigures save_day(Connection& db, const QString& date, const DayPanel& filled, const DayFigures& figures,
+                    double margin_factor, QDate today);
 
 }  // namespace nuvra

@@ -208,4 +208,30 @@ int _recalc_day_profits(Connection& db, QDate today, double margin_factor) {
     return changed;
 }
 
+DayRecordFigures day_record_figures(const std::optional<DayRecord>& record) {
+    if (!record) {
+        return {};
+    }
+    return {record->sales, record->purchases, record->withdrawals, record->added_capital};
+}
+
+DayRecordFigures write_day_edit(Connection& db, const QString& date, const DayEdit& edit,
+                                const DayEditProfit& day_profit) {
+    Transaction transaction(db);
+    const std::optional<DayRecord> now = find_day(db, date);
+    const DayRecordFigures stored_now = day_record_figures(now);
+    const auto merged = [&](double DayRecordFigures::*figure) {
+        const bool changed_here = edit.edited.*figure != edit.filled.*figure;
+        const bool changed_elsewhere = stored_now.*figure != edit.stored.*figure;
+        return !changed_here && changed_elsewhere ? stored_now.*figure : edit.edited.*figure;
+    };
+    const DayRecordFigures written{merged(&DayRecordFigures::sales), merged(&DayRecordFigures::purchases),
+                                   merged(&DayRecordFigures::withdrawals),
+                                   merged(&DayRecordFigures::added_capital)};
+    upsert_day_keeping_invoices(db, date, written.sales, written.purchases, written.withdrawals,
+                                written.added_capital, day_profit(written, now));
+    transaction.commit();
+    return written;
+}
+
 }  // namespace nuvra

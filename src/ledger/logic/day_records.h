@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -58,5 +59,35 @@ VariableExpenses variable_expenses(Connection& db, const QString& date);
 // values are written, in one transaction, and nothing else of a record changes. Returns how many
 // records changed.
 int _recalc_day_profits(Connection& db, QDate today, double margin_factor);
+
+// The four figures of a day record that its editors show and change.
+struct DayRecordFigures {
+    double sales = 0;
+    double purchases = 0;
+    double withdrawals = 0;
+    double added_capital = 0;
+    bool operator==(const DayRecordFigures&) const = default;
+};
+// The record's four figures; zeros for a day without a record.
+DayRecordFigures day_record_figures(const std::optional<DayRecord>& record);
+
+// An editor's hold on one day record: the record's figures when the editor was filled (zeros without
+// a record), what its fields held then, and what they hold now.
+struct DayEdit {
+    DayRecordFigures stored;
+    DayRecordFigures filled;
+    DayRecordFigures edited;
+};
+// The day profit to write with the figures written, given the record as stored now.
+using DayEditProfit = std::function<std::optional<double>(const DayRecordFigures& written,
+                                                          const std::optional<DayRecord>& now)>;
+
+// Writes an editor's figures into the day's record in one transaction, without undoing what others
+// (a sale, a return, a relay) stored since the editor was filled: a figure the editor changed is
+// written as it holds it; one it left alone is written as stored now, read inside the transaction,
+// when another writer changed it since, and as the editor holds it otherwise. The invoice count stays.
+// Returns the figures written.
+DayRecordFigures write_day_edit(Connection& db, const QString& date, const DayEdit& edit,
+                                const DayEditProfit& day_profit);
 
 }  // namespace nuvra

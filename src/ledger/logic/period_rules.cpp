@@ -42,7 +42,9 @@ PeriodLists refill_period(const PeriodLists& before, const QStringList& dates, Q
     const QString month_start = iso(QDate(today.year(), today.month(), 1));
 
     const int kept_from = static_cast<int>(dates.indexOf(remembered(before.from_items, before.from_index)));
-    if (kept_from >= 0) {
+    const bool from_was_month_first =
+        before.from_index >= 0 && before.from_index == first_on_or_after(before.from_items, month_start);
+    if (kept_from >= 0 && !from_was_month_first) {
         after.from_index = kept_from;
     } else {
         const int in_month = first_on_or_after(dates, month_start);

@@ -23,8 +23,9 @@ struct PeriodLists {
 
 // The lists refilled with every day-record date: each keeps its selected date while it exists; 'to'
 // that stood on its last item takes the new last one (so a new newest day joins the period), and
-// otherwise falls back to the newest date; 'from' falls back to the first date of today's month or
-// later, else the oldest.
+// otherwise falls back to the newest date; 'from' that stood on the first date of today's month or
+// later takes the new first one (so a day entered back in the month joins the period), and otherwise
+// falls back to it, else to the oldest.
 PeriodLists refill_period(const PeriodLists& before, const QStringList& dates, QDate today);
 
 // A plain list refilled with `items`: the remembered entry again while it is there, else the first.

@@ -57,7 +57,15 @@ void mark_relay_notified(DB& db) {
     db.set(key(settings_key::auto_relay_notified), QStringLiteral("1"));
 }
 
-RelayEditOutcome save_relay_edit(DB& db, const QString& date, double relayed_sales, double purchases,
+RelayEditFill read_relay_edit(DB& db, const QString& date, const RelayedFigures& relayed) {
+    const std::optional<DayRecord> record = find_day(db, date);
+    const DayRecordFigures stored = day_record_figures(record);
+    return {stored, record ? stored
+                           : DayRecordFigures{relayed.sales, relayed.purchases, relayed.withdrawals,
+                                              relayed.added_capital}};
+}
+
+RelayEditOutcome save_relay_edit(DB& db, const QString& date, const RelayEditFill& fill, double purchases,
                                  double withdrawals, double added_capital, double margin_factor,
                                  QDate today) {
     const QDate day = QDate::fromString(date, QStringLiteral("yyyy-MM-dd"));
@@ -65,10 +73,11 @@ RelayEditOutcome save_relay_edit(DB& db, const QString& date, double relayed_sal
     if (get_archive(db, day.year(), day.month())) {
         return RelayEditOutcome::MonthArchived;
     }
-    const std::optional<DayRecord> record = find_day(db, date);
-    const double sales = record ? record->sales : relayed_sales;
-    upsert_day_keeping_invoices(db, date, sales, purchases, withdrawals, added_capital,
-                                writer_day_profit(db, today, margin_factor, sales, date));
+    write_day_edit(db, date,
+                   {fill.stored, fill.shown, {fill.shown.sales, purchases, withdrawals, added_capital}},
+                   [&](const DayRecordFigures& written, const std::optional<DayRecord>&) {
+                       return writer_day_profit(db, today, margin_factor, written.sales, date);
+                   });
     transaction.commit();
     return RelayEditOutcome::Saved;
 }

@@ -7,6 +7,8 @@
 #include <QString>
 #include <optional>
 
+#include "ledger/logic/day_records.h"
+
 namespace nuvra {
 
 class DB;
@@ -36,12 +38,20 @@ std::optional<RelayNotice> pending_relay_notice(DB& db);
 // Marks the notice as shown.
 void mark_relay_notified(DB& db);
 
+// What the edit dialog of a relayed day is filled with: the day's stored figures (the relayed ones
+// when it has no record), and the record they were read from (zeros without one).
+struct RelayEditFill {
+    DayRecordFigures stored;
+    DayRecordFigures shown;
+};
+RelayEditFill read_relay_edit(DB& db, const QString& date, const RelayedFigures& relayed);
+
 enum class RelayEditOutcome { Saved, MonthArchived };
-// Corrects a relayed day's purchases, withdrawals and added capital as one unit. The sales are the
-// stored record's (the relayed ones when it has none), so that a later change of them stays; the
-// invoice count stays and the day profit follows the writer rule. A day of an archived month is not
-// written.
-RelayEditOutcome save_relay_edit(DB& db, const QString& date, double relayed_sales, double purchases,
+// Corrects a relayed day's purchases, withdrawals and added capital as one unit, from the dialog
+// filled as `fill`. The sales are not edited, so a later change of them stays, as does every other
+// figure left as filled that another writer changed since; the invoice count stays and the day profit
+// follows the writer rule. A day of an archived month is not written.
+RelayEditOutcome save_relay_edit(DB& db, const QString& date, const RelayEditFill& fill, double purchases,
                                  double withdrawals, double added_capital, double margin_factor, QDate today);
 
 }  // namespace nuvra

@@ -132,12 +132,27 @@ RelayedDay relay_day_report(DB& db, const QString& date, double sales, const Car
     return day;
 }
 
-void save_day_entries(DB& db, const QString& date, const CarriedFigures& carried) {
-    const double purchase_expenses = read_day_expenses(db, date).purchases;
-    const double purchases = purchase_expenses > 0 ? purchase_expenses : carried.purchases;
-    const std::optional<DayRecord> stored = find_day(db, date);
-    upsert_day_keeping_invoices(db, date, stored ? stored->sales : 0.0, purchases, carried.withdrawals,
-                                carried.added, stored ? stored->day_profit : std::nullopt);
+EntriesOpening read_entries_opening(Connection& db, const QString& date, const CarriedFigures& carried) {
+    return {day_record_figures(find_day(db, date)), read_day_expenses(db, date).purchases, carried};
+}
+
+void save_day_entries(DB& db, const QString& date, const EntriesOpening& opening,
+                      const CarriedFigures& carried) {
+    const auto purchases_of = [](double purchase_expenses, double carried_purchases) {
+        return purchase_expenses > 0 ? purchase_expenses : carried_purchases;
+    };
+    Transaction transaction(db);
+    const double opened_purchases = purchases_of(opening.purchase_expenses, opening.carried.purchases);
+    const double purchases = purchases_of(read_day_expenses(db, date).purchases, carried.purchases);
+    const DayRecordFigures filled{opening.record.sales, opened_purchases, opening.carried.withdrawals,
+                                  opening.carried.added};
+    write_day_edit(
+        db, date,
+        {opening.record, filled, {opening.record.sales, purchases, carried.withdrawals, carried.added}},
+        [](const DayRecordFigures&, const std::optional<DayRecord>& now) {
+            return now ? now->day_profit : std::nullopt;
+        });
+    transaction.commit();
 }
 
 QString read_daily_report_text(DB& db, const QString& date, const RelayedDay& day,

@@ -7,6 +7,7 @@
 #include <QString>
 #include <vector>
 
+#include "ledger/logic/day_records.h"
 #include "pos/logic/daily_report_rules.h"
 #include "pos/logic/sale_service.h"
 
@@ -69,9 +70,20 @@ struct RelayedDay {
 RelayedDay relay_day_report(DB& db, const QString& date, double sales, const CarriedFigures& carried,
                             int invoice_count);
 
+// What the dialog held when it opened: the day's record (zeros without one), the purchase expenses Ep
+// and its carried fields as read.
+struct EntriesOpening {
+    DayRecordFigures record;
+    double purchase_expenses = 0;
+    CarriedFigures carried;
+};
+EntriesOpening read_entries_opening(Connection& db, const QString& date, const CarriedFigures& carried);
+
 // "حفظ الإدخالات": the day's record with its stored sales, invoice count and day profit, the purchase
-// expenses (or the carried purchases when there are none), the carried withdrawals and additions.
-void save_day_entries(DB& db, const QString& date, const CarriedFigures& carried);
+// expenses (or the carried purchases when there are none), the carried withdrawals and additions. A
+// figure the dialog holds as it opened keeps what another writer stored since.
+void save_day_entries(DB& db, const QString& date, const EntriesOpening& opening,
+                      const CarriedFigures& carried);
 
 // The text report of a relayed day: the shop's name, the day's notes and expenses oldest first, and
 // one block per user of the entries, sellers found by invoice id.

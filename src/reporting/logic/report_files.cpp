@@ -80,6 +80,10 @@ bool copy_report(const QString& pdf_path, const QString& folder, const QString& 
     const QDateTime modified = source.lastModified();
     const QDateTime read = source.lastRead();
     const QString target = QDir(folder).filePath(name);
+    if (source.canonicalFilePath() == QFileInfo(target).canonicalFilePath() &&
+        !source.canonicalFilePath().isEmpty()) {
+        return true;  // saved as its own copy: replacing the target would remove the report
+    }
     // QFile::copy neither replaces a file nor keeps the time stamps.
     if (QFileInfo(target).isFile() && !QFile::remove(target)) {
         return false;

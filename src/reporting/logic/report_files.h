@@ -33,7 +33,8 @@ QString file_name_part(const QString& text);
 QString report_copy_name(const QString& d1);
 
 // Copies the PDF into `folder` (created when missing) under report_copy_name(d1), replacing an earlier
-// copy, with the PDF's modification and access times. False when any step fails.
+// copy, with the PDF's modification and access times; a PDF that is that copy already stays as it is.
+// False when any step fails.
 bool copy_report(const QString& pdf_path, const QString& folder, const QString& d1);
 
 }  // namespace nuvra

@@ -413,6 +413,11 @@ QString margin_colour(double gross_mg) {
     return gross_mg >= 15 ? QStringLiteral("#D97706") : QStringLiteral("#DC2626");
 }
 
+int days_with_sales(const std::vector<DayRecord>& recs) {
+    return static_cast<int>(
+        std::count_if(recs.begin(), recs.end(), [](const DayRecord& rec) { return rec.sales > 0; }));
+}
+
 QString full_report_html(const FullReportFigures& figures, const QString& notes,
                          const std::optional<ReportLogo>& logo, const QString& issued, bool for_pdf) {
     const QString shop = report_shop_name(figures.store);

@@ -55,10 +55,13 @@ struct FullReportFigures {
     double net = 0;
     double margin = 0;  // a fraction
     double wd = 0;
-    double gross_mg = 0;  // in percent
-    int days_with_sales = 0;
+    double gross_mg = 0;          // in percent
+    int days_with_sales = 0;      // of `recs`
     std::vector<DayRecord> recs;  // ascending by date
 };
+
+// The records with sales above 0.
+int days_with_sales(const std::vector<DayRecord>& recs);
 
 // '#10B981' for a net of 0 or more, else '#DC2626'.
 QString net_colour(double net);
