@@ -647,6 +647,23 @@ private Q_SLOTS:
         QCOMPARE(fx->invoices(), 1);
     }
 
+    // A receipt that the printing reports as not printed is announced after the sale: the sale stands
+    // and the cashier learns to print it again from the history.
+    void a_receipt_that_was_not_printed_is_announced() {
+        CashierPage* page = fx->open_cashier();
+        fx->tap(QStringLiteral("عصير"));
+        page->findChild<QPushButton*>(QStringLiteral("cs_pay_btn"))->click();
+        QCOMPARE(fx->printer->receipts.size(), size_t(1));
+        QVERIFY(fx->printer->receipts.front().not_printed);
+        fx->printer->receipts.front().not_printed();
+        QCOMPARE(toast_text(*fx->window.window),
+                 QStringLiteral("تم البيع لكن الفاتورة لم تُطبع — أعد طباعتها من سجل الفواتير"));
+        QCOMPARE(fx->window.window->notif_bar()->findChild<QLabel*>(QStringLiteral("notif_title"))->text(),
+                 QStringLiteral("تنبيه"));
+        QCOMPARE(fx->invoices(), 1);
+        QVERIFY(page->_cs_items.empty());
+    }
+
     void a_line_added_right_after_the_sale_stays_with_the_table() {
         CashierPage* page = fx->open_cashier();
         fx->choose_table(7);
