@@ -1,5 +1,6 @@
 #include <QComboBox>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -645,6 +646,19 @@ private Q_SLOTS:
         // Paying again finds an empty cart: the sale is not posted twice.
         page->findChild<QPushButton*>(QStringLiteral("cs_pay_btn"))->click();
         QCOMPARE(fx->invoices(), 1);
+    }
+
+    // The cart's fixed columns keep their widths and all show at the window's least size.
+    void the_cart_columns_keep_their_widths() {
+        CashierPage* page = fx->open_cashier();
+        fx->window.window->resize(1100, 680);
+        fx->tap(QStringLiteral("عصير"));
+        QTRY_COMPARE(page->cs_tbl->width() < 420, true);
+        QCOMPARE((QList<int>{page->cs_tbl->columnWidth(1), page->cs_tbl->columnWidth(2),
+                             page->cs_tbl->columnWidth(3), page->cs_tbl->columnWidth(4)}),
+                 (QList<int>{72, 100, 72, 50}));
+        QVERIFY(page->cs_tbl->horizontalHeader()->length() <= page->cs_tbl->viewport()->width());
+        QVERIFY(page->cs_tbl->columnWidth(0) > 72);
     }
 
     // A receipt that the printing reports as not printed is announced after the sale: the sale stands
