@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -646,6 +647,32 @@ private Q_SLOTS:
         // Paying again finds an empty cart: the sale is not posted twice.
         page->findChild<QPushButton*>(QStringLiteral("cs_pay_btn"))->click();
         QCOMPARE(fx->invoices(), 1);
+    }
+
+    // Five cards to a row, all inside the product area: 160 px wide where there is room, narrower
+    // (but never narrower than their name and price) where there is not.
+    void five_cards_show_in_a_row_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("full_width");
+        QTest::newRow("1100x680") << QSize(1100, 680) << false;
+        QTest::newRow("1920x1040") << QSize(1920, 1040) << true;
+    }
+    void five_cards_show_in_a_row() {
+        QFETCH(QSize, size);
+        QFETCH(bool, full_width);
+        CashierPage* page = fx->open_cashier();
+        fx->window.window->resize(size);
+        QTest::qWait(100);
+        auto* area = page->findChild<QScrollArea*>(QStringLiteral("cs_prod_area"));
+        const std::vector<QPointer<ProductCard>> cards = page->cards();
+        QVERIFY(cards.size() >= 5);
+        for (size_t i = 0; i < 5; ++i) {
+            ProductCard* card = cards[i];
+            const QRect place(card->mapTo(area->viewport(), QPoint(0, 0)), card->size());
+            QVERIFY2(area->viewport()->rect().contains(place), qPrintable(card->item().name));
+            QCOMPARE(card->width() == 160, full_width);
+            QVERIFY(card->width() >= card->minimumWidth());
+        }
     }
 
     // The cart's fixed columns keep their widths and all show at the window's least size.
