@@ -141,6 +141,9 @@ CashierPage::CashierPage(Shell& shell, QWidget* parent)
     product_column->addWidget(tables);
     row->addLayout(product_column, 5);
     row->addWidget(bill, 3);
+    // The page is built after the window's own touch set-up ran: its other scroll areas (the tiles,
+    // which pan both ways) get that set-up here; the product area is already marked.
+    _enable_touch_scroll_all(this);
 
     // 10. An empty cart.
     _cs_items.clear();
@@ -236,6 +239,7 @@ QWidget* CashierPage::build_tables_card() {
     column->addLayout(header);
 
     QScrollArea* area = bare_scroll_area("cs_tables_area", card);
+    tables_area_ = area;
     auto* tiles = new QWidget();
     tiles->setObjectName(QStringLiteral("cs_tables_tiles"));
     tiles->setStyleSheet(QStringLiteral("QWidget#cs_tables_tiles { background: transparent; }"));

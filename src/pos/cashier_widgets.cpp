@@ -225,9 +225,10 @@ TableTile::TableTile(qint64 table_id, const QString& name, const QString& status
     }
     setStyleSheet(sheet);
 
+    // The icon and two lines of the text font fill the 90 px with little room to spare: no spacing.
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(4, 6, 4, 6);
-    column->setSpacing(2);
+    column->setContentsMargins(4, 2, 4, 2);
+    column->setSpacing(0);
     auto* icon = plain(QString(), this);
     icon->setObjectName(QStringLiteral("tile_icon"));
     icon->setPixmap(table_icon(icon_colour));

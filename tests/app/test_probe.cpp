@@ -93,6 +93,42 @@ private Q_SLOTS:
         QCOMPARE(drawer.readAll(), QByteArray("\x1B\x70\x00\x19\xFA", 5));
     }
 
+    // The hall tables pan under a finger both ways at the window's least size, and "+" brings its new
+    // table into view.
+    void the_hall_tables_follow_a_finger() {
+        testing::TempProgramDir dir;
+        make_shop(dir);
+        const QString output = run(dir,
+                                   "click نقطة البيع\n"
+                                   "wait 1200\n"
+                                   "rect طاولة 20\n"
+                                   "rect طاولة 18\n"
+                                   "drag طاولة 15 0 -200\n"
+                                   "rect طاولة 20\n"
+                                   "drag طاولة 15 400 0\n"
+                                   "rect طاولة 18\n"
+                                   "click cs_add_table_btn\n"
+                                   "wait 300\n"
+                                   "rect طاولة 21\n",
+                                   QSize(1100, 680));
+        const QString tile = QStringLiteral("tile_name");
+        const QString hidden = QStringLiteral("0x0");
+        const auto whole = [&output, &tile](int n) {
+            for (const QString& line : output.split(QLatin1Char('\n'))) {
+                if (line.startsWith(tile + QStringLiteral("\trect\t")) && n-- == 0) {
+                    return line.section(QLatin1Char('\t'), 2, 2) ==
+                           line.section(QStringLiteral("\tvisible "), 1);
+                }
+            }
+            return false;
+        };
+        QVERIFY2(visible(output, tile, 0).endsWith(hidden), qPrintable(output));
+        QVERIFY2(!whole(1), qPrintable(output));
+        QVERIFY2(whole(2), qPrintable(output));
+        QVERIFY2(whole(3), qPrintable(output));
+        QVERIFY2(whole(4), qPrintable(output));
+    }
+
     void a_script_drives_the_real_window_from_another_folder() {
         testing::TempProgramDir dir;
         {
