@@ -1,5 +1,6 @@
 #include "ui/touch.h"
 
+#include <QAbstractSlider>
 #include <QComboBox>
 #include <QListView>
 #include <QScrollArea>
@@ -31,6 +32,10 @@ protected:
         QScrollBar* down = area_->verticalScrollBar();
         if (event->type() == QEvent::ScrollPrepare) {
             auto* prepare = static_cast<QScrollPrepareEvent*>(event);
+            // As Qt's own handling: a drag that starts on a slider moves the slider.
+            if (qobject_cast<QAbstractSlider*>(area_->viewport()->childAt(prepare->startPos().toPoint()))) {
+                return false;
+            }
             prepare->setViewportSize(QSizeF(area_->viewport()->size()));
             prepare->setContentPosRange(QRectF(0, down->minimum(), across->maximum() - across->minimum(),
                                                down->maximum() - down->minimum()));
