@@ -23,6 +23,8 @@ constexpr int CARD_HEIGHT = 170;
 constexpr int CARD_SIDE = 6;
 constexpr int PICTURE_WIDTH = 148;
 constexpr int PICTURE_HEIGHT = 105;
+// One line of the name.
+constexpr int NAME_HEIGHT = 22;
 // A label's text is drawn inside a pixel or two of the label's own frame.
 constexpr int TEXT_SLACK = 4;
 
@@ -96,10 +98,11 @@ ProductCard::ProductCard(const GridItem& item, const QString& price_colour, QWid
     column->addWidget(picture_);
 
     auto* name = plain(item.name, this);
+    name_ = name;
     name->setObjectName(QStringLiteral("card_name"));
     name->setFont(theme_font(FONT_FAMILY, 10, QFont::Bold));
     name->setWordWrap(true);
-    name->setFixedHeight(22);
+    name->setFixedHeight(NAME_HEIGHT);
     name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     name->setStyleSheet(QStringLiteral("color: #1E3A5F; background: transparent; border: none;"));
     column->addWidget(name);
@@ -112,9 +115,18 @@ ProductCard::ProductCard(const GridItem& item, const QString& price_colour, QWid
         QStringLiteral("color: %1; background: transparent; border: none;").arg(price_colour));
     column->addWidget(price);
 
-    // The least width shows the name and the price each on one line, and the initials whole.
-    const int texts = std::max({name->fontMetrics().horizontalAdvance(item.name),
-                                price->fontMetrics().horizontalAdvance(price->text()),
+    // The least width shows the price on one line, the initials whole, and the name on one line; a
+    // name too long for a full card's line asks only for its longest word, so that it cannot widen
+    // its column past the others.
+    const QFontMetrics name_metrics = name->fontMetrics();
+    int name_need = name_metrics.horizontalAdvance(item.name);
+    if (name_need > CARD_WIDTH - 2 * CARD_SIDE - TEXT_SLACK) {
+        name_need = 0;
+        for (const QString& word : item.name.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            name_need = std::max(name_need, name_metrics.horizontalAdvance(word));
+        }
+    }
+    const int texts = std::max({name_need, price->fontMetrics().horizontalAdvance(price->text()),
                                 picture_->fontMetrics().horizontalAdvance(picture_->text())});
     setMinimumWidth(std::min(CARD_WIDTH, texts + 2 * CARD_SIDE + TEXT_SLACK));
 }
@@ -125,14 +137,22 @@ QSize ProductCard::sizeHint() const {
 
 void ProductCard::resizeEvent(QResizeEvent* event) {
     QFrame::resizeEvent(event);
+    const int room = width() - 2 * CARD_SIDE;
+    const int name_height = name_->fontMetrics().horizontalAdvance(item_.name) + TEXT_SLACK <= room
+                                ? NAME_HEIGHT
+                                : std::max(NAME_HEIGHT, name_->heightForWidth(room));
+    if (name_->height() != name_height) {
+        name_->setFixedHeight(name_height);
+        setFixedHeight(CARD_HEIGHT - NAME_HEIGHT + name_height);
+    }
     if (picture_source_.isNull()) {
         return;
     }
-    const int room = std::min(PICTURE_WIDTH, width() - 2 * CARD_SIDE);
-    picture_->setPixmap(
-        room >= picture_source_.width()
-            ? picture_source_
-            : picture_source_.scaled(room, PICTURE_HEIGHT, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    const int picture_room = std::min(PICTURE_WIDTH, room);
+    picture_->setPixmap(picture_room >= picture_source_.width()
+                            ? picture_source_
+                            : picture_source_.scaled(picture_room, PICTURE_HEIGHT, Qt::KeepAspectRatio,
+                                                     Qt::SmoothTransformation));
 }
 
 void ProductCard::set_badge(std::optional<int> qty) {

@@ -15,7 +15,8 @@ namespace nuvra {
 // A product card of the cashier's grid: picture (or the name's first two characters), name and
 // price, and the cart quantity as a badge. A tap (a press released within 0.4 s, moved less than
 // 15 px each way, any button) emits tapped(); a drag or a long press emits nothing. The card is 160 px
-// wide where its cell allows, and narrows down to what its name and price need on one line.
+// wide where its cell allows, and narrows down to what its name and price need on one line; a name
+// that does not fit on one line goes on to further lines and the card grows taller for them.
 class ProductCard : public QFrame {
     Q_OBJECT
 
@@ -39,6 +40,7 @@ protected:
 private:
     GridItem item_;
     QLabel* picture_ = nullptr;
+    QLabel* name_ = nullptr;
     QPixmap picture_source_;
     QLabel* badge_ = nullptr;
     std::optional<QPointF> press_at_;

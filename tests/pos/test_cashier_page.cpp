@@ -660,6 +660,10 @@ private Q_SLOTS:
     void five_cards_show_in_a_row() {
         QFETCH(QSize, size);
         QFETCH(bool, full_width);
+        // Two names too long for one line of a card, in different columns.
+        fx->write_catalogue(
+            {{QStringLiteral("ميلك شيك فانيلا مع الكريمة"), QStringLiteral("مشروبات"), 5000},
+             {QStringLiteral("كيكة الشوكولاتة البلجيكية الفاخرة"), QStringLiteral("مشروبات"), 6250}});
         CashierPage* page = fx->open_cashier();
         fx->window.window->resize(size);
         QTest::qWait(100);
@@ -670,8 +674,18 @@ private Q_SLOTS:
             ProductCard* card = cards[i];
             const QRect place(card->mapTo(area->viewport(), QPoint(0, 0)), card->size());
             QVERIFY2(area->viewport()->rect().contains(place), qPrintable(card->item().name));
-            QCOMPARE(card->width() == 160, full_width);
             QVERIFY(card->width() >= card->minimumWidth());
+            if (card->item().name.size() < 20) {
+                QCOMPARE(card->width() == 160, full_width);
+            }
+        }
+        // A long name goes on to a second line, and its card grows for it.
+        for (const QPointer<ProductCard>& card : cards) {
+            auto* name = card->findChild<QLabel*>(QStringLiteral("card_name"));
+            const bool one_line = name->fontMetrics().horizontalAdvance(name->text()) <= name->width();
+            QVERIFY2(one_line ? name->height() == 22 : name->height() >= name->heightForWidth(name->width()),
+                     qPrintable(card->item().name));
+            QCOMPARE(card->height(), 170 - 22 + name->height());
         }
     }
 
