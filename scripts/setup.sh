@@ -28,10 +28,20 @@ as_root() {
     fi
 }
 
+# Only the fuzz preset (scripts/fuzz) needs these; the program and its tests build with gcc. Clang 16,
+# since the standard library's source_location needs a compiler newer than Debian's default clang 14.
+FUZZ_PACKAGES=(clang-16 libclang-rt-16-dev)
+
+# install_missing_packages [PACKAGE...]: installs those of the packages (PACKAGES by default) that are
+# missing.
 install_missing_packages() {
+    local wanted=("$@")
+    if [ "${#wanted[@]}" -eq 0 ]; then
+        wanted=("${PACKAGES[@]}")
+    fi
     local missing=()
     local pkg
-    for pkg in "${PACKAGES[@]}"; do
+    for pkg in "${wanted[@]}"; do
         if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
             missing+=("$pkg")
         fi

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "advisor/logic/ai_protocol.h"
 #include "core/database.h"
 #include "core/settings_keys.h"
 #include "platform/ai_keys.h"
@@ -173,13 +174,23 @@ void AdvisorCard::_save_ai() {
     const bool enabled = chk_ai->isChecked();
     const bool with_data = chk_aidata->isChecked();
     const QString gemini_key = txt_aikey->text().trimmed();
+    const QString groq_key = txt_groqkey->text().trimmed();
+    const QString openai_key = txt_openaikey->text().trimmed();
     const auto switch_text = [](bool on) { return on ? QStringLiteral("true") : QStringLiteral("false"); };
     try {
+        const std::pair<QString, QString> named_keys[] = {{QStringLiteral("Google Gemini API"), gemini_key},
+                                                          {QStringLiteral("Groq API"), groq_key},
+                                                          {QStringLiteral("OpenAI API"), openai_key}};
+        for (const auto& [name, key] : named_keys) {
+            if (!is_sendable_key(key)) {
+                throw std::runtime_error(unsendable_key_text(name).toStdString());
+            }
+        }
         // Every key is protected before anything is written, so a failure leaves all as it was.
         platform::SecretStore& secrets = shell_.platform().secrets();
         const QString gemini = protected_ai_key(secrets, gemini_key);
-        const QString groq = protected_ai_key(secrets, txt_groqkey->text().trimmed());
-        const QString openai = protected_ai_key(secrets, txt_openaikey->text().trimmed());
+        const QString groq = protected_ai_key(secrets, groq_key);
+        const QString openai = protected_ai_key(secrets, openai_key);
         DB& db = shell_.db();
         Transaction unit(db);
         db.set(QString::fromUtf8(settings_key::ai_enabled), switch_text(enabled));

@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QUuid>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -44,17 +43,15 @@ bool rename_over(const QString& from, const QString& to) {
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
-// ".<stem>.<32 hex digits>.tmp": the name of a file on its way into place.
-QString temporary_name(const QString& dir, const QString& stem) {
-    return QDir(dir).filePath(
-        QStringLiteral(".%1.%2.tmp").arg(stem, QUuid::createUuid().toString(QUuid::Id128)));
-}
-
-// Removes the files of `dir` named as temporary_name() names them for a stem matching `stem_pattern`.
-void remove_temporaries(const QString& dir, const QString& stem_pattern) {
-    const QRegularExpression name(QStringLiteral("^\\.(%1)\\.[0-9a-f]{32}\\.tmp$").arg(stem_pattern));
+// Removes the files of `dir` that temporary_path_for() names for a stem matching `stem_pattern`, with
+// the SQLite side files of those names when `with_journals` (an online copy killed midway leaves its
+// journal).
+void remove_temporaries(const QString& dir, const QString& stem_pattern, bool with_journals) {
+    const QString side_files = with_journals ? QStringLiteral("(-journal|-wal|-shm)?") : QString();
+    const QRegularExpression name(
+        QStringLiteral("^\\.(%1)\\.[0-9a-f]{32}\\.tmp%2$").arg(stem_pattern, side_files));
     for (const QFileInfo& entry :
-         QDir(dir).entryInfoList({QStringLiteral(".*.tmp")}, QDir::Files | QDir::Hidden | QDir::System)) {
+         QDir(dir).entryInfoList({QStringLiteral(".*.tmp*")}, QDir::Files | QDir::Hidden | QDir::System)) {
         if (name.match(entry.fileName()).hasMatch()) {
             QFile::remove(entry.absoluteFilePath());
         }
@@ -125,7 +122,7 @@ BackupResult BackupManager::run() {
     const QString name = copy_prefix() + clock_.now().toString(STAMP_FORMAT) + QStringLiteral(".db");
     const QString path = QDir(backup_dir_).filePath(name);
     // The copy carries a backup's name only once it is complete.
-    const QString partial = temporary_name(backup_dir_, name);
+    const QString partial = temporary_path_for(path);
     try {
         // The copy's own connection syncs it as it commits.
         online_copy(db_path_, partial);
@@ -135,6 +132,7 @@ BackupResult BackupManager::run() {
         sync_folder(backup_dir_);
     } catch (const std::exception& failure) {
         QFile::remove(partial);
+        QFile::remove(partial + QStringLiteral("-journal"));
         return {std::nullopt, QString::fromUtf8(failure.what())};
     }
     // The new copy always stays, even when the clock was set back and it is not the newest name.
@@ -167,17 +165,18 @@ void BackupManager::check_copy(const QString& backup_path) {
 
 void BackupManager::remove_stale_files() const {
     const QFileInfo database(db_path_);
-    remove_temporaries(backup_dir_,
-                       QRegularExpression::escape(copy_prefix()) + QStringLiteral("\\d{8}_\\d{6}\\.db"));
+    remove_temporaries(
+        backup_dir_, QRegularExpression::escape(copy_prefix()) + QStringLiteral("\\d{8}_\\d{6}\\.db"), true);
     remove_temporaries(database.absolutePath(),
-                       QRegularExpression::escape(database.fileName()) + QStringLiteral("(-journal)?"));
+                       QRegularExpression::escape(database.fileName()) + QStringLiteral("(-journal)?"),
+                       false);
 }
 
 void BackupManager::restore(const QString& backup_path) {
     check_copy(backup_path);
     const QFileInfo source(backup_path);
     const QFileInfo target(db_path_);
-    const QString staged = temporary_name(target.absolutePath(), target.fileName());
+    const QString staged = temporary_path_for(db_path_);
     const auto give_up = [&](const QString& reason) {
         QFile::remove(staged);
         throw std::runtime_error(reason.toStdString());
@@ -205,7 +204,7 @@ void BackupManager::restore(const QString& backup_path) {
     const QString journal = db_path_ + QStringLiteral("-journal");
     QString journal_aside;
     if (QFileInfo::exists(journal)) {
-        journal_aside = temporary_name(target.absolutePath(), QFileInfo(journal).fileName());
+        journal_aside = temporary_path_for(journal);
         if (!rename_over(journal, journal_aside)) {
             give_up(QStringLiteral("تعذر نقل ملف السجل: %1").arg(journal));
         }

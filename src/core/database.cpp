@@ -6,7 +6,6 @@
 #include <QStringDecoder>
 #include <QUuid>
 #include <cmath>
-#include <initializer_list>
 
 #include "textforms.h"
 
@@ -54,6 +53,8 @@ QString error_text(sqlite3* handle, int rc) {
     const QString message = error_text(handle, rc);
     throw DbError(message, rc & 0xff);
 }
+
+const QString NOT_FINITE_MESSAGE = QStringLiteral("رقم غير محدود لا يمكن حفظه");
 
 sqlite3* require_open(sqlite3* handle) {
     if (handle == nullptr) {
@@ -132,7 +133,12 @@ private:
         } else if (holds_integer(value)) {
             rc = sqlite3_bind_int64(stmt_, index, value.toLongLong());
         } else if (holds_real(value)) {
-            rc = sqlite3_bind_double(stmt_, index, value.toDouble());
+            // SQLite would keep NaN as NULL and an infinity as it is, neither of them a figure.
+            const double real = value.toDouble();
+            if (!std::isfinite(real)) {
+                throw DbError(NOT_FINITE_MESSAGE);
+            }
+            rc = sqlite3_bind_double(stmt_, index, real);
         } else if (value.typeId() == QMetaType::QByteArray) {
             const QByteArray bytes = value.toByteArray();
             rc = sqlite3_bind_blob64(stmt_, index, bytes.constData(),
@@ -319,6 +325,12 @@ qint64 Connection::last_insert_id() const {
 void Connection::interrupt() const {
     if (handle_ != nullptr) {
         sqlite3_interrupt(handle_);
+    }
+}
+
+void Connection::require_writable() const {
+    if (sqlite3_db_readonly(require_open(handle_), "main") == 1) {
+        throw DbError(text_from_sqlite(sqlite3_errstr(SQLITE_READONLY)), SQLITE_READONLY);
     }
 }
 
@@ -551,26 +563,6 @@ void repair(Connection& connection, const QString& table, const QString& assignm
     }
 }
 
-// Figures are stored as numbers: SQLite would keep NaN as NULL and an infinity as it is.
-void require_finite(std::initializer_list<double> figures) {
-    for (const double figure : figures) {
-        if (!std::isfinite(figure)) {
-            throw std::invalid_argument("not a finite number");
-        }
-    }
-}
-
-const QString NOW_SQL = QStringLiteral("datetime('now','localtime')");
-
-const QString DAY_COLUMNS = QStringLiteral(
-    "id, date, year, month, day, sales, purchases, invoices, withdrawals, added_capital, day_profit, "
-    "updated_at");
-
-const QString ARCHIVE_COLUMNS = QStringLiteral(
-    "id, year, month, month_name, total_sales, total_purchases, total_invoices, total_fixed_costs, "
-    "total_withdrawals, total_added_capital, net_profit, avg_daily_sales, days_recorded, days_in_month, "
-    "inventory_open, inventory_close, inventory_diff, margin_factor, archived_at, notes");
-
 }  // namespace
 
 DB::DB(const QString& path, std::chrono::milliseconds lock_wait)
@@ -726,7 +718,6 @@ Rows DB::get_fc() {
 }
 
 void DB::upsert_fc(const QString& label, double value) {
-    require_finite({value});
     exec(QStringLiteral("INSERT INTO fixed_costs(label, value) VALUES(?, ?) "
                         "ON CONFLICT(label) DO UPDATE SET value = excluded.value"),
          {label, value});
@@ -736,124 +727,11 @@ void DB::delete_fc(const QString& label) {
     exec(QStringLiteral("DELETE FROM fixed_costs WHERE label = ?"), {label});
 }
 
-// ---- DB: day records ----
+// ---- dates ----
 
 bool is_iso_date(const QString& text) {
     static const QRegularExpression pattern(QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2}$"));
     return pattern.match(text).hasMatch() && QDate::fromString(text, QStringLiteral("yyyy-MM-dd")).isValid();
-}
-
-void DB::upsert_day(const QString& date, double sales, double purchases, double invoices, double wd,
-                    double add, std::optional<double> dp) {
-    if (!is_iso_date(date)) {
-        throw std::invalid_argument(QStringLiteral("Invalid isoformat string: '%1'").arg(date).toStdString());
-    }
-    require_finite({sales, purchases, invoices, wd, add, dp.value_or(0.0)});
-    const QDate day = QDate::fromString(date, QStringLiteral("yyyy-MM-dd"));
-    exec(QStringLiteral(
-             "INSERT INTO daily_records(date, year, month, day, sales, purchases, invoices, withdrawals, "
-             "added_capital, day_profit, updated_at) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, %1) "
-             "ON CONFLICT(date) DO UPDATE SET sales = excluded.sales, purchases = excluded.purchases, "
-             "invoices = excluded.invoices, withdrawals = excluded.withdrawals, "
-             "added_capital = excluded.added_capital, day_profit = excluded.day_profit, "
-             "updated_at = excluded.updated_at")
-             .arg(NOW_SQL),
-         {date, day.year(), day.month(), day.day(), sales, purchases, invoices, wd, add,
-          dp ? QVariant(*dp) : QVariant()});
-}
-
-Rows DB::get_all_days() {
-    return query(QStringLiteral("SELECT %1 FROM daily_records ORDER BY date").arg(DAY_COLUMNS));
-}
-
-Rows DB::get_month_days(int y, int m) {
-    return query(QStringLiteral("SELECT %1 FROM daily_records WHERE year = ? AND month = ? ORDER BY date")
-                     .arg(DAY_COLUMNS),
-                 {y, m});
-}
-
-// ---- DB: stock ----
-
-Rows DB::get_inv() {
-    return query(
-        QStringLiteral("SELECT id, name, unit_price, quantity, total_value, updated_at FROM inventory "
-                       "ORDER BY name"));
-}
-
-void DB::upsert_inv(const QString& name, double price, double qty) {
-    require_finite({price, qty, price * qty});
-    exec(QStringLiteral(
-             "INSERT INTO inventory(name, unit_price, quantity, total_value, updated_at) "
-             "VALUES(?, ?, ?, ?, %1) ON CONFLICT(name) DO UPDATE SET unit_price = excluded.unit_price, "
-             "quantity = excluded.quantity, total_value = excluded.total_value, "
-             "updated_at = excluded.updated_at")
-             .arg(NOW_SQL),
-         {name, price, qty, price * qty});
-}
-
-void DB::del_inv(const QString& name) {
-    exec(QStringLiteral("DELETE FROM inventory WHERE name = ?"), {name});
-}
-
-double DB::inv_total() {
-    return scalar(QStringLiteral("SELECT COALESCE(SUM(total_value), 0.0) AS total FROM inventory"))
-        .toDouble();
-}
-
-// ---- DB: month archive ----
-
-void DB::archive_month(int y, int m, const MonthFigures& s) {
-    const QString month_name = MONTHS_AR.value(m, QString::number(m));
-    exec(
-        QStringLiteral(
-            "INSERT INTO month_archive(year, month, month_name, total_sales, total_purchases, "
-            "total_invoices, "
-            "total_fixed_costs, total_withdrawals, total_added_capital, net_profit, avg_daily_sales, "
-            "days_recorded, days_in_month, inventory_open, inventory_close, inventory_diff, margin_factor, "
-            "notes, "
-            "archived_at) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, %1) "
-            "ON CONFLICT(year, month) DO UPDATE SET total_sales = excluded.total_sales, "
-            "total_purchases = excluded.total_purchases, total_invoices = excluded.total_invoices, "
-            "total_fixed_costs = excluded.total_fixed_costs, total_withdrawals = excluded.total_withdrawals, "
-            "total_added_capital = excluded.total_added_capital, net_profit = excluded.net_profit, "
-            "avg_daily_sales = excluded.avg_daily_sales, days_recorded = excluded.days_recorded, "
-            "days_in_month = excluded.days_in_month, inventory_open = excluded.inventory_open, "
-            "inventory_close = excluded.inventory_close, inventory_diff = excluded.inventory_diff, "
-            "margin_factor = excluded.margin_factor, notes = excluded.notes, archived_at = "
-            "excluded.archived_at")
-            .arg(NOW_SQL),
-        {y, m, month_name, s.total_sales, s.total_purchases, s.total_invoices, s.total_fixed_costs,
-         s.total_withdrawals, s.total_added_capital, s.net_profit, s.avg_daily_sales, s.days_recorded,
-         s.days_in_month, s.inventory_open, s.inventory_close, s.inventory_diff, s.margin_factor, s.notes});
-}
-
-Rows DB::get_archives() {
-    return query(
-        QStringLiteral("SELECT %1 FROM month_archive ORDER BY year DESC, month DESC").arg(ARCHIVE_COLUMNS));
-}
-
-std::optional<Row> DB::get_archive(int y, int m) {
-    return query_one(
-        QStringLiteral("SELECT %1 FROM month_archive WHERE year = ? AND month = ?").arg(ARCHIVE_COLUMNS),
-        {y, m});
-}
-
-// ---- DB: the note ----
-
-QString DB::get_notes() {
-    return scalar(QStringLiteral("SELECT content FROM notes ORDER BY id LIMIT 1")).toString();
-}
-
-void DB::save_notes(const QString& txt) {
-    Transaction transaction(*this);
-    const QVariant first = scalar(QStringLiteral("SELECT id FROM notes ORDER BY id LIMIT 1"));
-    if (first.isValid()) {
-        exec(QStringLiteral("UPDATE notes SET content = ?, updated_at = %1 WHERE id = ?").arg(NOW_SQL),
-             {txt, first});
-    } else {
-        exec(QStringLiteral("INSERT INTO notes(content) VALUES(?)"), {txt});
-    }
-    transaction.commit();
 }
 
 }  // namespace nuvra

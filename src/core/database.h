@@ -87,6 +87,8 @@ public:
     qint64 last_insert_id() const;
 
     bool in_transaction() const;
+    // Throws DbError when the file is open for reading only, as a file without write access opens.
+    void require_writable() const;
     // Stops the statement running on this connection at its next step; the only call that is safe
     // from another thread.
     void interrupt() const;
@@ -142,27 +144,9 @@ private:
     bool done_ = false;
 };
 
-// The figures of an archived month.
-struct MonthFigures {
-    double total_sales = 0;
-    double total_purchases = 0;
-    double total_invoices = 0;
-    double total_fixed_costs = 0;
-    double total_withdrawals = 0;
-    double total_added_capital = 0;
-    double net_profit = 0;
-    double avg_daily_sales = 0;
-    int days_recorded = 0;
-    int days_in_month = 0;
-    double inventory_open = 0;
-    double inventory_close = 0;
-    double inventory_diff = 0;
-    double margin_factor = 0;
-    QString notes;
-};
-
 // The data store: the connection to the shop's database with the core schema, its migrations and
-// the operations every page uses. Each operation commits at once, or joins an open Transaction.
+// the operations several subsystems share (settings, users, fixed costs). Each operation commits at
+// once, or joins an open Transaction. The ledger's tables have their operations in the ledger's logic.
 class DB : public Connection {
 public:
     explicit DB(const QString& path = APP_DB(), std::chrono::milliseconds lock_wait = DEFAULT_LOCK_WAIT);
@@ -191,27 +175,6 @@ public:
     Rows get_fc();
     void upsert_fc(const QString& label, double value);
     void delete_fc(const QString& label);
-
-    // Day records. The date must be a valid zero-padded YYYY-MM-DD calendar date.
-    void upsert_day(const QString& date, double sales, double purchases, double invoices, double wd,
-                    double add, std::optional<double> dp);
-    Rows get_all_days();
-    Rows get_month_days(int y, int m);
-
-    // Stock.
-    Rows get_inv();
-    void upsert_inv(const QString& name, double price, double qty);
-    void del_inv(const QString& name);
-    double inv_total();
-
-    // Month archive.
-    void archive_month(int y, int m, const MonthFigures& s);
-    Rows get_archives();
-    std::optional<Row> get_archive(int y, int m);
-
-    // The note.
-    QString get_notes();
-    void save_notes(const QString& txt);
 
 private:
     void run_opening_sequence();

@@ -2,8 +2,10 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QUuid>
 #include <cerrno>
 #include <cstdio>
@@ -45,11 +47,30 @@ bool sync_folder(const QString& folder) {
     return synced;
 }
 
+QString temporary_path_for(const QString& path) {
+    const QFileInfo target(path);
+    return target.absolutePath() +
+           QStringLiteral("/.%1.%2.tmp").arg(target.fileName(), QUuid::createUuid().toString(QUuid::Id128));
+}
+
+void remove_stale_temporaries(const QString& path, bool with_journals) {
+    const QFileInfo target(path);
+    const QString side_files = with_journals ? QStringLiteral("(-journal|-wal|-shm)?") : QString();
+    const QRegularExpression name(QStringLiteral("^\\.%1\\.[0-9a-f]{32}\\.tmp%2$")
+                                      .arg(QRegularExpression::escape(target.fileName()), side_files));
+    const QDir folder = target.absoluteDir();
+    for (const QString& entry :
+         folder.entryList({QStringLiteral(".*.tmp*")}, QDir::Files | QDir::Hidden | QDir::System)) {
+        if (name.match(entry).hasMatch()) {
+            QFile::remove(folder.filePath(entry));
+        }
+    }
+}
+
 void write_whole_file(const QString& path, const QByteArray& bytes, unsigned mode) {
     const QFileInfo target(path);
-    const QString temporary =
-        target.absolutePath() +
-        QStringLiteral("/.%1.%2.tmp").arg(target.fileName(), QUuid::createUuid().toString(QUuid::Id128));
+    remove_stale_temporaries(path);
+    const QString temporary = temporary_path_for(path);
     const QByteArray temporary_name = QFile::encodeName(temporary);
     const int fd = ::open(temporary_name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
                           static_cast<mode_t>(mode));

@@ -11,9 +11,18 @@ namespace nuvra {
 void sync_file(const QString& path);
 // Flushes a folder's entries (a rename into it) to the disk; false when the system refuses.
 bool sync_folder(const QString& folder);
+
+// A new file's way into place: ".<name of path>.<32 hex digits>.tmp" in the folder of `path`, a name
+// of its own for each call. A writer renames it over `path` once whole.
+QString temporary_path_for(const QString& path);
+// Removes what writers killed midway left of `path`: the files of its folder named as
+// temporary_path_for(path) names them, and, with `with_journals`, the SQLite side files of those
+// names ("-journal", "-wal", "-shm"). No other file, and never `path` itself. Never throws. A writer
+// calls it before it makes its own temporary file.
+void remove_stale_temporaries(const QString& path, bool with_journals = false);
 // Writes `bytes` as the whole content of `path`: into a new file of the same folder, created with
 // the permission bits `mode` (less the umask) from the start, synced, then renamed over `path` and
-// the folder synced.
+// the folder synced. The stale temporaries of `path` go first.
 // Readers see the old content or the new, never a part. Throws std::runtime_error with the reason
 // and leaves `path` as it was.
 void write_whole_file(const QString& path, const QByteArray& bytes, unsigned mode);

@@ -95,7 +95,7 @@ std::optional<double> read_number(const QString& text, NumberReading how) {
     // strtod in the C locale: a too-small value comes back as 0 or a subnormal, a too-large one as inf.
     static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
     const double value = strtod_l(number.c_str(), nullptr, c_locale);
-    if (!std::isfinite(value)) {
+    if (!std::isfinite(value) || (how.money && std::abs(value) > MONEY_LIMIT)) {
         return std::nullopt;
     }
     return value;

@@ -7,15 +7,20 @@
 
 namespace nuvra {
 
+// The largest amount of money a field accepts, in either sign: sums of such amounts stay exact and
+// far from overflowing.
+inline constexpr double MONEY_LIMIT = 999'999'999'999.0;
+
 // How a typed number is read.
 struct NumberReading {
     bool remove_commas = false;  // the field accepts thousands separators
     bool empty_is_zero = false;  // an empty field counts as 0
+    bool money = false;          // an amount of money: refused beyond MONEY_LIMIT
 };
 
 // Reads a typed decimal number: blanks around it are ignored, any decimal digit (Arabic-Indic and
-// extended Arabic-Indic included) counts, an exponent is allowed. Refuses nan, inf, overflow and any
-// other text; a comma makes the text unreadable unless remove_commas is set.
+// extended Arabic-Indic included) counts, an exponent is allowed. Refuses nan, inf, overflow, money
+// beyond MONEY_LIMIT and any other text; a comma makes the text unreadable unless remove_commas is set.
 std::optional<double> read_number(const QString& text, NumberReading how = {});
 
 // A number with "," thousands separators and exactly `decimals` digits after ".", rounded to the

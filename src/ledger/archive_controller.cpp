@@ -9,6 +9,8 @@
 #include "core/database.h"
 #include "core/settings_keys.h"
 #include "ledger/archive_dialog.h"
+#include "ledger/logic/day_records.h"
+#include "ledger/logic/ledger_store.h"
 #include "shell/shell.h"
 
 namespace nuvra {
@@ -30,8 +32,8 @@ void ArchiveController::_check_auto_archive() {
     ArchiveStart start;
     {
         DB& db = shell_.db();
-        start = archive_start(today, !db.get_month_days(previous.year, previous.month).empty(),
-                              db.get_archive(previous.year, previous.month).has_value());
+        start = archive_start(today, !get_month_days(db, previous.year, previous.month).empty(),
+                              get_archive(db, previous.year, previous.month).has_value());
     }
     if (start.offer) {
         _show_archive_dialog(start.offer->year, start.offer->month);

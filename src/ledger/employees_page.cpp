@@ -415,7 +415,7 @@ SaveResult EmployeesPage::_add_emp() {
         return SaveResult::nothing();
     }
     // A thousands separator makes the salary unreadable here.
-    const std::optional<double> salary = read_number(salary_text);
+    const std::optional<double> salary = read_number(salary_text, {.money = true});
     if (!salary) {
         return SaveResult::nothing();
     }
@@ -530,7 +530,7 @@ void EmployeesPage::_save_emp_adjustment() {
         return;
     }
     const std::optional<double> amount =
-        read_number(_adj_amount->text(), {.remove_commas = true, .empty_is_zero = true});
+        read_number(_adj_amount->text(), {.remove_commas = true, .empty_is_zero = true, .money = true});
     if (!amount || *amount <= 0) {
         shell_.show_notif(QStringLiteral("أدخل مبلغاً صحيحاً"), QStringLiteral("warning"), QString(), 2500);
         return;
@@ -574,7 +574,7 @@ void EmployeesPage::_on_emp_sales_changed(QTableWidgetItem* item) {
         return;
     }
     const std::optional<double> sales =
-        read_number(item->text(), {.remove_commas = true, .empty_is_zero = true});
+        read_number(item->text(), {.remove_commas = true, .empty_is_zero = true, .money = true});
     if (!sales) {
         return;
     }

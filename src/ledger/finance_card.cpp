@@ -14,6 +14,7 @@
 #include "core/textforms.h"
 #include "ledger/dashboard_page.h"
 #include "ledger/logic/dashboard_view.h"
+#include "ledger/logic/ledger_store.h"
 #include "ledger/logic/margin_rules.h"
 #include "shell/api/ledger.h"
 #include "shell/shell.h"
@@ -70,7 +71,7 @@ FinanceCard::FinanceCard(Shell& shell, QWidget* parent) : Card(parent, 8), shell
         grid->addWidget(field, r, 1);
         ++r;
     }
-    txt_calc_inv_close->setText(fmt(db.inv_total(), 0));
+    txt_calc_inv_close->setText(fmt(inv_total(db), 0));
     box->addLayout(grid);
 
     auto* result_row = new QHBoxLayout;

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "core/database.h"
+#include "ledger/logic/ledger_store.h"
 #include "ui/theme.h"
 
 namespace nuvra {
@@ -101,7 +102,7 @@ NotesPage::NotesPage(Shell& shell, QWidget* parent)
         "QPlainTextEdit#txt_notes { background: #FAFBFD; border: 1px solid #E2E8F0; border-radius: 12px;"
         " color: #1E3A5F; selection-background-color: #DBEAFE; padding: 8px; }"
         "QPlainTextEdit#txt_notes:focus { background: white; border: 1.5px solid #2563EB; }"));
-    txt_notes->setPlainText(shell_.db().get_notes());
+    txt_notes->setPlainText(get_notes(shell_.db()));
     box->addWidget(txt_notes, 1);
 
     box->addWidget(plain(QStringLiteral("إضافة سريعة"), theme_font(FONT_FAMILY, 11, QFont::Bold),
@@ -131,7 +132,7 @@ NotesPage::NotesPage(Shell& shell, QWidget* parent)
 
 SaveResult NotesPage::_save_notes() {
     try {
-        shell_.db().save_notes(txt_notes->toPlainText());
+        save_notes(shell_.db(), txt_notes->toPlainText());
     } catch (const std::exception& failure) {
         return SaveResult::failed(failure_text(failure));
     }

@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "core/database.h"
 #include "ledger/logic/day_records.h"
+#include "ledger/logic/ledger_store.h"
 #include "ledger/logic/period_rules.h"
 #include "shell/api/advisor.h"
 #include "shell/shell.h"
@@ -86,7 +87,7 @@ void RefreshHub::_pop_combos() {
     }
     if (StockComponent* stock = shell_.registry().stock) {
         QStringList names;
-        for (const Row& row : db.get_inv()) {
+        for (const Row& row : get_inv(db)) {
             names << row.text(QStringLiteral("name"));
         }
         stock->refill_item_combo(names);

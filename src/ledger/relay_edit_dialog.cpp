@@ -73,7 +73,7 @@ RelayEditDialog::RelayEditDialog(Shell& shell, const QString& date, const Relaye
 }
 
 void RelayEditDialog::save() {
-    const NumberReading typed{.remove_commas = true, .empty_is_zero = true};
+    const NumberReading typed{.remove_commas = true, .empty_is_zero = true, .money = true};
     const std::optional<double> purchases = read_number(txt_purchases->text(), typed);
     const std::optional<double> withdrawals = read_number(txt_withdrawals->text(), typed);
     const std::optional<double> added = read_number(txt_added->text(), typed);

@@ -16,6 +16,7 @@
 #include "core/database.h"
 #include "core/settings_keys.h"
 #include "core/textforms.h"
+#include "ledger/logic/ledger_store.h"
 #include "ledger/logic/period_rules.h"
 #include "ledger/logic/stock_rules.h"
 #include "ledger/panel_title.h"
@@ -251,14 +252,14 @@ QWidget* StockPage::build_table_card() {
 
 void StockPage::_refresh_inv() {
     DB& db = shell_.db();
-    const double total = db.inv_total();
+    const double total = inv_total(db);
     lbl_it->setText(stock_value_text(total));
     const ShownText difference = stock_difference(total, shell_.fields().prev_inv);
     lbl_id->setText(difference.text);
     lbl_id->setStyleSheet(QStringLiteral("color: %1; font-size: 11px; background: transparent; border: none;")
                               .arg(T[difference.colour]));
 
-    const Rows rows = db.get_inv();
+    const Rows rows = get_inv(db);
     tbl_inv->setRowCount(0);
     tbl_inv->setRowCount(static_cast<int>(rows.size()));
     int index = 0;
@@ -333,7 +334,7 @@ SaveResult StockPage::_save_inv() {
         return SaveResult::nothing();
     }
     try {
-        shell_.db().upsert_inv(name, figures->price, figures->quantity);
+        upsert_inv(shell_.db(), name, figures->price, figures->quantity);
     } catch (const std::exception& failure) {
         return SaveResult::failed(failure_text(failure));
     }
@@ -376,7 +377,7 @@ void StockPage::_del_inv() {
     if (box.exec() != QMessageBox::Yes) {
         return;
     }
-    shell_.db().del_inv(name);
+    del_inv(shell_.db(), name);
     if (RefreshComponent* refresh = shell_.registry().refresh) {
         refresh->_pop_combos();
     }
@@ -385,7 +386,7 @@ void StockPage::_del_inv() {
 
 void StockPage::_save_prev() {
     const std::optional<double> opening =
-        read_number(txt_pi->text(), {.remove_commas = true, .empty_is_zero = true});
+        read_number(txt_pi->text(), {.remove_commas = true, .empty_is_zero = true, .money = true});
     if (!opening) {
         return;
     }

@@ -1,5 +1,6 @@
 #include <cups/cups.h>
 #include <sodium.h>
+#include <sys/stat.h>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDesktopServices>
@@ -120,6 +121,21 @@ public:
     void set_dark(QWidget*, bool) override {}
 };
 
+// Creates `dir` and each missing folder above it readable by the user only; folders already there keep
+// the mode they have. False when one cannot be made.
+bool make_private_path(const QString& dir) {
+    const QString path = QDir::cleanPath(QDir(dir).absolutePath());
+    QString folder;
+    for (const QString& part : path.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        folder += QLatin1Char('/') + part;
+        if (!QFileInfo(folder).isDir() && ::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 &&
+            errno != EEXIST) {
+            return false;
+        }
+    }
+    return QFileInfo(path).isDir();
+}
+
 // libsodium secretbox under a key of this user, kept in a file only the user can read, mixed with
 // the machine's identity so that a copied database and key file do not open elsewhere.
 class SodiumSecrets final : public SecretStore {
@@ -208,7 +224,7 @@ private:
             }
             secret.resize(crypto_secretbox_KEYBYTES);
             randombytes_buf(secret.data(), crypto_secretbox_KEYBYTES);
-            if (!QDir().mkpath(dir)) {
+            if (!make_private_path(dir)) {
                 throw std::runtime_error(QStringLiteral("cannot create %1").arg(dir).toStdString());
             }
             write_whole_file(path, secret, 0600);

@@ -3,6 +3,7 @@
 
 #include <QLineEdit>
 #include <QPointer>
+#include <cmath>
 
 #include "core/clock.h"
 #include "core/database.h"
@@ -19,6 +20,8 @@
 namespace nuvra {
 
 namespace {
+
+const QString TOTAL_NOT_A_NUMBER = QStringLiteral("الإجمالي أكبر من أن يُحسب");
 
 bool setting_is_true(DB& db, const char* key) {
     return db.get(QString::fromLatin1(key), QStringLiteral("true")) == QStringLiteral("true");
@@ -48,6 +51,12 @@ void CashierPage::_cashier_confirm_sale() {
     moment.at = shell_.clock().now();
     moment.date = sale_date_text(moment.at);
     moment.time = sale_time_text(moment.at);
+    // A total beyond what a number holds (an overflowing price times quantity) is no sale.
+    if (!std::isfinite(moment.net) || !std::isfinite(moment.discount)) {
+        shell_.show_notif(QStringLiteral("فشل حفظ الفاتورة: ") + TOTAL_NOT_A_NUMBER, QStringLiteral("error"),
+                          QString(), 5000);
+        return;
+    }
     // 3. A new day starts a new list.
     if (_cs_invoices_date != moment.date) {
         _cs_invoices.clear();
@@ -134,6 +143,7 @@ void CashierPage::post(const SaleMoment& moment, bool printing) {
     sale.username = shell_.current_user();
     sale.order_type = _cs_order_type;
     sale.at = moment.at;
+    sale.table_id = _cs_active_table_id;
     qint64 invoice_id = 0;
     try {
         invoice_id = post_sale(shell_.db(), sale);
@@ -190,15 +200,9 @@ void CashierPage::post(const SaleMoment& moment, bool printing) {
 }
 
 void CashierPage::_post_sale_refresh(std::optional<qint64> sold_table) {
-    // 1. The sold table is free, unless it is the active table again and already holds a new order.
+    // 1. The sold table, freed by the sale itself, shows as free.
     if (sold_table) {
-        after_commit("freeing the table", [&] {
-            const bool ordering_again = _cs_active_table_id == sold_table && !_cs_items.empty();
-            if (!ordering_again) {
-                free_hall_table(shell_.db(), *sold_table);
-            }
-            _refresh_tables_grid();
-        });
+        after_commit("the tables", [&] { _refresh_tables_grid(); });
     }
     // 2. Today's figures.
     after_commit("today's figures", [&] { _cs_refresh_day_report(); });

@@ -76,7 +76,7 @@ Btn* button(const QString& text, const QString& style, const char* name, QWidget
 
 // A typed amount: commas removed, an empty field 0; none when it does not read as a number.
 std::optional<double> typed(const QLineEdit* field) {
-    return read_number(field->text(), {true, true});
+    return read_number(field->text(), {.remove_commas = true, .empty_is_zero = true, .money = true});
 }
 
 // An amount to record: one that does not read counts as 0.

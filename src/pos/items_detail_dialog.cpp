@@ -230,8 +230,9 @@ void ItemDetailDialog::save() {
     }
     error_->clear();
     const auto read_figure = [this](QLineEdit* field, const QString& label) -> std::optional<double> {
-        const std::optional<double> value = read_number(
-            field->text().trimmed(), NumberReading{.remove_commas = true, .empty_is_zero = false});
+        const std::optional<double> value =
+            read_number(field->text().trimmed(),
+                        NumberReading{.remove_commas = true, .empty_is_zero = false, .money = true});
         if (!value || *value < 0) {
             error_->setText(QStringLiteral(" أدخل %1 صحيحاً غير سالب").arg(label));
             field->setFocus();

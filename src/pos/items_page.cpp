@@ -288,8 +288,9 @@ void ItemsPage::_items_save() {
         return;
     }
     const NumberReading reading{.remove_commas = true, .empty_is_zero = true};
-    const std::optional<double> price = read_number(items_price->text(), reading);
-    const std::optional<double> cost = read_number(items_cost->text(), reading);
+    const NumberReading money{.remove_commas = true, .empty_is_zero = true, .money = true};
+    const std::optional<double> price = read_number(items_price->text(), money);
+    const std::optional<double> cost = read_number(items_cost->text(), money);
     const std::optional<double> quantity = read_number(items_qty->text(), reading);
     if (!price || !cost || !quantity) {
         shell_.show_notif(QStringLiteral("تحقق من صحة الأرقام"), QStringLiteral("error"), QString(), 3000);

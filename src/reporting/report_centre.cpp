@@ -11,6 +11,7 @@
 #include "core/config.h"
 #include "core/database.h"
 #include "core/settings_keys.h"
+#include "ledger/logic/ledger_store.h"
 #include "platform/platform.h"
 #include "reporting/logic/report_files.h"
 #include "reporting/logic/report_html.h"
@@ -239,7 +240,7 @@ bool ReportCentre::_export_pdf(const QString& output_path, bool preview) {
     DB& db = shell_.db();
     const QString issued = report_issue_time(shell_.clock().now());
     const auto logo = read_report_logo(setting(db, settings_key::logo_path));
-    const QString notes = db.get_notes().trimmed();
+    const QString notes = get_notes(db).trimmed();
     if (preview) {
         return _open_html_report_preview(path, full_report_html(figures, notes, logo, issued, false));
     }

@@ -10,6 +10,7 @@
 #include "core/config.h"
 #include "core/database.h"
 #include "core/settings_keys.h"
+#include "ledger/logic/ledger_store.h"
 #include "ui/stylesheet.h"
 #include "ui/theme.h"
 #include "ui/widgets.h"
@@ -46,7 +47,7 @@ void write_first_run(DB& db, const FirstRunForm& form) {
                    QStringLiteral("admin"));
     db.upsert_fc(QStringLiteral("الإيجار"), 0);
     db.upsert_fc(QStringLiteral("راتب الموظف 1"), 0);
-    db.upsert_inv(QStringLiteral("أخرى"), 0, 0);
+    upsert_inv(db, QStringLiteral("أخرى"), 0, 0);
     transaction.commit();
 }
 

@@ -173,6 +173,8 @@ int run_program(platform::Platform& platform, const Clock& clock, const Componen
         if (needs_first_run(db_path)) {
             DB db(db_path);
             if (db.user_count() == 0) {
+                // Nothing of the set-up could be stored.
+                db.require_writable();
                 FirstRunDialog setup(db);
                 if (setup.exec() != QDialog::Accepted) {
                     db.close();

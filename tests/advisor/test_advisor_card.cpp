@@ -204,6 +204,49 @@ private Q_SLOTS:
         QCOMPARE(window.fields().ai_key, QStringLiteral("AIzaOld"));
         QVERIFY(!advisor_open(window));
     }
+
+    // A key with a blank or a control character inside is refused at saving, and nothing is written.
+    void a_key_with_a_break_inside_is_refused_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("groq, a header after a line break") << "txt_groqkey"
+                                                           << "gsk_a\r\nX-Injected: 1"
+                                                           << "Groq API";
+        QTest::newRow("openai, a blank inside") << "txt_openaikey"
+                                                << "sk-a b"
+                                                << "OpenAI API";
+        QTest::newRow("gemini, a control character") << "txt_aikey"
+                                                     << "AIza\x01b"
+                                                     << "Google Gemini API";
+    }
+    void a_key_with_a_break_inside_is_refused() {
+        QFETCH(QString, field);
+        QFETCH(QString, key);
+        QFETCH(QString, name);
+        WindowFixture fixture;
+        MainWindow& window = fixture.open(advisor_components());
+        AdvisorCard* advisor = card(window);
+        advisor->findChild<QCheckBox*>(QStringLiteral("chk_ai"))->setChecked(true);
+        advisor->findChild<QLineEdit*>(QStringLiteral("txt_aikey"))->setText(QStringLiteral("AIzaGood"));
+        advisor->findChild<QLineEdit*>(field)->setText(key);
+        QCOMPARE(advisor->findChild<QLineEdit*>(field)->text(), key);
+        QString title;
+        QString text;
+        ModalPilot pilot({press(QMessageBox::Ok, &title, &text)});
+        advisor->findChild<QPushButton*>(QStringLiteral("btn_save_ai"))->click();
+        QTRY_VERIFY2(pilot.problems().isEmpty(), qPrintable(pilot.problems()));
+        QCOMPARE(title, QStringLiteral("خطأ"));
+        QCOMPARE(text,
+                 QStringLiteral("مفتاح %1 يحوي مسافة أو رمز تحكم — أدخل المفتاح كما هو دون فواصل").arg(name));
+        auto db = fixture.db();
+        for (const char* setting : {settings_key::ai_enabled, settings_key::ai_key, settings_key::groq_key,
+                                    settings_key::openai_key}) {
+            QCOMPARE(db->get(QString::fromUtf8(setting), QStringLiteral("<none>")), QStringLiteral("<none>"));
+        }
+        QVERIFY(!window.fields().ai_enabled);
+        QVERIFY(!advisor_open(window));
+    }
 };
 
 QTEST_MAIN(TestAdvisorCard)

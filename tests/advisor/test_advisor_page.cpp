@@ -16,8 +16,10 @@
 
 #include "advisor/advisor_components.h"
 #include "advisor/advisor_page.h"
+#include "advisor/logic/ai_protocol.h"
 #include "core/settings_keys.h"
 #include "http_server.h"
+#include "ledger/logic/day_records.h"
 #include "provider_replies.h"
 #include "shell/settings_page.h"
 #include "window_fixture.h"
@@ -219,8 +221,8 @@ private Q_SLOTS:
             db->exec(QStringLiteral("DELETE FROM fixed_costs"));
             db->upsert_fc(QStringLiteral("الإيجار"), 600000);
             db->upsert_fc(QStringLiteral("سالم"), 330000);
-            db->upsert_day(QStringLiteral("2026-03-02"), 150000, 0, 4, 0, 0, std::nullopt);
-            db->upsert_day(QStringLiteral("2026-03-03"), 0, 0, 0, 0, 0, std::nullopt);
+            upsert_day(*db, QStringLiteral("2026-03-02"), 150000, 0, 4, 0, 0, std::nullopt);
+            upsert_day(*db, QStringLiteral("2026-03-03"), 0, 0, 0, 0, 0, std::nullopt);
         }
         server->enqueue(Reply::json(200, gemini_answer(QStringLiteral("جواب"))));
         AdvisorPage* page = open_page();
@@ -258,6 +260,22 @@ private Q_SLOTS:
         QCOMPARE(sent[1].toObject()["content"].toString(), QStringLiteral("سؤال أول"));
         QCOMPARE(sent[2].toObject()["content"].toString(), QStringLiteral("سؤال ثان"));
         QCOMPARE(server->requests()[1].header("Authorization"), QByteArray("Bearer gsk_groqkey0123456789"));
+    }
+
+    // An answer above the reply cap is not shown and not kept: a notice says why.
+    void an_answer_above_the_cap_is_a_notice_and_not_kept() {
+        switch_on();
+        store(settings_key::groq_key,
+              fixture->platform.secrets_.protect(QStringLiteral("gsk_groqkey0123456789")));
+        server->enqueue(Reply::json(200, openai_answer(QString(MAX_REPLY_BYTES, QChar(0x0634)))));
+        AdvisorPage* page = open_page();
+        part<QComboBox>(page, "ai_model_combo")->setCurrentIndex(2);
+        ask(page, QStringLiteral("سؤال"));
+        QTRY_COMPARE(bubbles(page).size(), size_t(2));
+        QCOMPARE(bubbles(page)[1].title, QStringLiteral("Notice"));
+        QCOMPARE(bubbles(page)[1].body, REPLY_TOO_LARGE);
+        QCOMPARE(stored(settings_key::ai_chat_history), QStringLiteral("<none>"));
+        QVERIFY(part<QPushButton>(page, "ai_btn")->isEnabled());
     }
 
     void an_openai_model_without_its_key() {

@@ -6,6 +6,7 @@
 #include "advisor/logic/md_plain.h"
 #include "core/settings_keys.h"
 #include "fixtures.h"
+#include "ledger/logic/day_records.h"
 
 using namespace nuvra;
 using namespace nuvra::testing;
@@ -180,9 +181,9 @@ private Q_SLOTS:
         db->exec(QStringLiteral("DELETE FROM fixed_costs"));
         db->upsert_fc(QStringLiteral("الإيجار"), 600000);
         db->upsert_fc(QStringLiteral("سالم"), 330000);
-        db->upsert_day(QStringLiteral("2026-02-27"), 120000, 0, 3, 0, 0, std::nullopt);
-        db->upsert_day(QStringLiteral("2026-03-01"), 0, 5000, 0, 0, 0, std::nullopt);
-        db->upsert_day(QStringLiteral("2026-03-02"), 95000.5, 0, 2, 0, 0, std::nullopt);
+        upsert_day(*db, QStringLiteral("2026-02-27"), 120000, 0, 3, 0, 0, std::nullopt);
+        upsert_day(*db, QStringLiteral("2026-03-01"), 0, 5000, 0, 0, 0, std::nullopt);
+        upsert_day(*db, QStringLiteral("2026-03-02"), 95000.5, 0, 2, 0, 0, std::nullopt);
         const QString prompt = ai_system_prompt(*db, true, 0.6, QDate(2026, 3, 16));
         QCOMPARE(prompt,
                  AI_SYSTEM_PROMPT +
@@ -244,6 +245,35 @@ private Q_SLOTS:
         QCOMPARE(plan.options.attempt_timeout_ms, 45000);
         QCOMPARE(plan.options.rate_limit_wait_ms, 8000);
         QCOMPARE(plan.options.timeout_wait_ms, 5000);
+    }
+
+    // A key an earlier version stored with a line break or a blank inside is not sent.
+    void a_stored_key_with_a_break_inside_is_not_sent_data() {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("groq, a header after a line break")
+            << 2 << "gsk_a\r\nX-Injected: 1"
+            << "مفتاح API لـ groq غير صالح — أدخله من جديد في الإعدادات";
+        QTest::newRow("openai, a blank inside")
+            << 5 << "sk-a b"
+            << "مفتاح API لـ openai غير صالح — أدخله من جديد في الإعدادات";
+        QTest::newRow("openai, a control character")
+            << 6 << "sk-a\x01"
+            << "مفتاح API لـ openai غير صالح — أدخله من جديد في الإعدادات";
+        QTest::newRow("gemini, a tab inside") << 0 << "AIza\tb"
+                                              << "مفتاح API لـ gemini غير صالح — أدخله من جديد في الإعدادات";
+    }
+    void a_stored_key_with_a_break_inside_is_not_sent() {
+        QFETCH(int, row);
+        QFETCH(QString, stored);
+        QFETCH(QString, notice);
+        TempProgramDir dir;
+        auto db = dir.open_db();
+        const AiSendPlan plan = plan_ai_send(*db, {false, stored, 0.5, row, QDate(2026, 3, 16)},
+                                             [&stored](const QString&) { return stored; });
+        QVERIFY(!plan.ready());
+        QCOMPARE(plan.notice, notice);
     }
 };
 

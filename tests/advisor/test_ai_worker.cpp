@@ -275,6 +275,9 @@ private Q_SLOTS:
             << "خطأ: الرد لا يحوي الحقول المتوقعة";
         QTest::newRow("openai choices empty") << "openai" << QByteArray(R"({"choices": []})") << "error"
                                               << "خطأ: الرد لا يحوي الحقول المتوقعة";
+        QTest::newRow("openai answer just under the cap, read whole")
+            << "openai" << openai_answer(QString(MAX_REPLY_BYTES - 200, QLatin1Char('a'))) << "done"
+            << QString(MAX_REPLY_BYTES - 200, QLatin1Char('a'));
         QTest::newRow("openai not JSON") << "groq" << QByteArray("<html>busy</html>") << "error"
                                          << "خطأ: الرد ليس بصيغة JSON";
         QTest::newRow("gemini not JSON") << "gemini" << QByteArray("{\"candidates\": [") << "error"
@@ -320,10 +323,10 @@ private Q_SLOTS:
             << "gemini"
             << QList<Reply>{Reply::json(429, "{}"), Reply::json(429, "{}"), Reply::json(429, "{}")}
             << "تجاوز حد الطلبات بعد 3 محاولات — انتظر دقيقة ثم أعد." << 3;
-        // The network library sends a request once more when its connection closes before any byte
-        // of a reply; the worker still makes one attempt of it.
+        // The network library would send a request once more when its connection closes before any
+        // byte of a reply; the provider may have had the first already, so each attempt is sent once.
         QTest::newRow("gemini closed connection") << "gemini" << QList<Reply>{Reply::close(), Reply::close()}
-                                                  << "خطأ: أغلق الخادم الاتصال قبل اكتمال الرد" << 2;
+                                                  << "خطأ: أغلق الخادم الاتصال قبل اكتمال الرد" << 1;
         QTest::newRow("gemini silence three times")
             << "gemini" << QList<Reply>{Reply::silence(), Reply::silence(), Reply::silence()}
             << "انتهت مهلة الاتصال — تحقق من الإنترنت." << 3;
@@ -343,7 +346,20 @@ private Q_SLOTS:
         QTest::newRow("groq 500, body not UTF-8")
             << "groq" << status(502, "bad \xc0\xaf byte") << "خطأ HTTP 502: " << 1;
         QTest::newRow("openai closed connection") << "openai" << QList<Reply>{Reply::close(), Reply::close()}
-                                                  << "خطأ: أغلق الخادم الاتصال قبل اكتمال الرد" << 2;
+                                                  << "خطأ: أغلق الخادم الاتصال قبل اكتمال الرد" << 1;
+        // A provider that keeps its connection open after an answer and drops it at the next request.
+        QTest::newRow("gemini kept-alive connection dropped")
+            << "gemini" << QList<Reply>{Reply::kept_alive(429, "{}"), Reply::close(), Reply::close()}
+            << "خطأ: أغلق الخادم الاتصال قبل اكتمال الرد" << 2;
+        const QByteArray too_long = openai_answer(QString(MAX_REPLY_BYTES, QLatin1Char('a')));
+        QTest::newRow("openai reply above the cap")
+            << "openai" << QList<Reply>{Reply::json(200, too_long)} << REPLY_TOO_LARGE << 1;
+        QTest::newRow("groq error reply above the cap")
+            << "groq" << QList<Reply>{Reply::json(500, too_long)} << REPLY_TOO_LARGE << 1;
+        QTest::newRow("gemini reply above the cap, not tried again")
+            << "gemini"
+            << QList<Reply>{Reply::json(200, gemini_answer(QString(MAX_REPLY_BYTES, QLatin1Char('a'))))}
+            << REPLY_TOO_LARGE << 1;
         QTest::newRow("openai silence")
             << "openai" << QList<Reply>{Reply::silence()} << "خطأ: انتهت مهلة الاتصال" << 1;
     }
@@ -365,6 +381,30 @@ private Q_SLOTS:
         QCOMPARE(outcome.errors, QStringList{text});
         QCOMPARE(int(server->requests().size()), requests);
         QVERIFY(!outcome.text().contains(key));
+    }
+
+    // A reply that announces, or sends, more than the cap is not read on: the attempt ends with its
+    // error before the rest comes (the server never sends it; waiting would end in a time-out).
+    void a_reply_above_the_cap_is_not_read_on_data() {
+        QTest::addColumn<QString>("provider");
+        QTest::addColumn<Reply>("reply");
+        QTest::newRow("openai announcing 500 MB")
+            << "openai" << Reply::declaring(500'000'000, "{\"choices\"");
+        QTest::newRow("gemini announcing 500 MB") << "gemini" << Reply::declaring(500'000'000, "{");
+        QTest::newRow("groq sending more than the cap without a length")
+            << "groq" << Reply::declaring(-2, QByteArray(MAX_REPLY_BYTES + 1, ' '));
+    }
+    void a_reply_above_the_cap_is_not_read_on() {
+        QFETCH(QString, provider);
+        QFETCH(Reply, reply);
+        server->enqueue(reply);
+        options.attempt_timeout_ms = 5000;
+        auto request = worker(random_key(QStringLiteral("AIza")), provider, QStringLiteral("m"));
+        Outcome outcome;
+        run(*request, outcome);
+        QCOMPARE(outcome.errors, QStringList{REPLY_TOO_LARGE});
+        QCOMPARE(outcome.signals(), 1);
+        QCOMPARE(server->requests().size(), size_t(1));
     }
 
     void gemini_waits_longer_after_each_429() {
@@ -400,6 +440,34 @@ private Q_SLOTS:
         QCOMPARE(outcome.signals(), 1);
         QCOMPARE(server->requests().size(), size_t(2));
         QCOMPARE(server->requests()[1].body, server->requests()[0].body);
+    }
+
+    // A key with a line break or a blank inside would put text of its own into the request's head:
+    // it is never sent.
+    void a_key_with_a_break_inside_is_never_sent_data() {
+        QTest::addColumn<QString>("provider");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("groq, a header after a line break") << "groq"
+                                                           << "gsk_a\r\nX-Injected: 1";
+        QTest::newRow("openai, a bare line feed") << "openai"
+                                                  << "sk-a\nX-Injected: 1";
+        QTest::newRow("openai, a blank inside") << "openai"
+                                                << "sk-a b";
+        QTest::newRow("gemini, a control character") << "gemini"
+                                                     << "AIza\x7f";
+    }
+    void a_key_with_a_break_inside_is_never_sent() {
+        QFETCH(QString, provider);
+        QFETCH(QString, key);
+        server->set_fallback(Reply::json(200, "{}"));
+        auto request = worker(key, provider, QStringLiteral("m"));
+        Outcome outcome;
+        run(*request, outcome);
+        QCOMPARE(outcome.errors,
+                 QStringList{QStringLiteral("خطأ: مفتاح API غير صالح — أدخله من جديد في الإعدادات")});
+        QCOMPARE(outcome.signals(), 1);
+        QTest::qWait(50);
+        QCOMPARE(server->requests().size(), size_t(0));
     }
 
     void no_connection() {

@@ -7,6 +7,7 @@
 #include "core/database.h"
 #include "core/textforms.h"
 #include "fixtures.h"
+#include "ledger/logic/day_records.h"
 
 using namespace nuvra;
 
@@ -22,7 +23,7 @@ private Q_SLOTS:
             db.upsert_user("admin", "المدير", std::nullopt, sha256("1234"), "admin");
             db.set(QStringLiteral("store_name"), QStringLiteral("مقهى الورد"));
             // The cashier's relay stored the day's count and a variable expense.
-            db.upsert_day(QStringLiteral("2026-03-10"), 80000, 5000, 57, 0, 0, 1.0);
+            upsert_day(db, QStringLiteral("2026-03-10"), 80000, 5000, 57, 0, 0, 1.0);
             db.exec(QStringLiteral(
                 "INSERT INTO expenses(date, type, amount, note) VALUES('2026-03-10', 'variable', 300, "
                 "'غاز')"));

@@ -6,6 +6,7 @@
 #include "core/config.h"
 #include "core/database.h"
 #include "fixtures.h"
+#include "ledger/logic/day_records.h"
 
 using namespace nuvra;
 
@@ -21,7 +22,7 @@ private Q_SLOTS:
             DB db(dir.db_path());
             db.upsert_user("admin", "المدير", std::nullopt, sha256("1234"), "admin");
             db.upsert_fc(QStringLiteral("الإيجار"), 300000);
-            db.upsert_day(QStringLiteral("2026-02-10"), 4000000, 0, 0, 0, 0, 1.0);
+            upsert_day(db, QStringLiteral("2026-02-10"), 4000000, 0, 0, 0, 0, 1.0);
         }
         const QString script = dir.file(QStringLiteral("script.txt"));
         {

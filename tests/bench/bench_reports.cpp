@@ -20,6 +20,8 @@
 
 #include "core/database.h"
 #include "history.h"
+#include "ledger/logic/day_records.h"
+#include "ledger/logic/ledger_store.h"
 #include "reporting/logic/report_data.h"
 #include "reporting/logic/report_files.h"
 #include "reporting/logic/report_html.h"
@@ -98,14 +100,14 @@ int main(int argc, char** argv) {
     figures.store = QStringLiteral("مقهى نوفرا");
     figures.d1 = first;
     figures.d2 = last;
-    for (const Row& row : db.get_all_days()) {
+    for (const Row& row : get_all_days(db)) {
         figures.recs.push_back(day_record(row));
         figures.sales += figures.recs.back().sales;
         figures.purchases += figures.recs.back().purchases;
         figures.wd += figures.recs.back().withdrawals;
         figures.days_with_sales += figures.recs.back().sales > 0 ? 1 : 0;
     }
-    const QString notes = db.get_notes().trimmed();
+    const QString notes = get_notes(db).trimmed();
     const QString issued = QStringLiteral("2026/03/16 12:00");
     qsizetype full_size = 0;
     run(

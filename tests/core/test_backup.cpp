@@ -1,4 +1,8 @@
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
@@ -8,6 +12,7 @@
 #include "core/database.h"
 #include "file_calls.h"
 #include "fixtures.h"
+#include "ledger/logic/ledger_store.h"
 
 using namespace nuvra;
 using nuvra::testing::FakeClock;
@@ -29,7 +34,7 @@ void write_file(const QString& path, const QByteArray& bytes) {
 }
 
 QStringList hidden_temporaries(const QString& folder) {
-    return QDir(folder).entryList(QStringList{".*tmp"}, QDir::Files | QDir::Hidden, QDir::Name);
+    return QDir(folder).entryList(QStringList{".*tmp*"}, QDir::Files | QDir::Hidden, QDir::Name);
 }
 
 // Where `calls` renames `from` to `to`, and then syncs the folder of `to`: the index of each, -1 when
@@ -229,10 +234,15 @@ private Q_SLOTS:
         BackupManager backups(dir.db_path(), clock);
         QDir().mkpath(backups.backup_dir());
         const QString hex = QStringLiteral("0123456789abcdef0123456789abcdef");
-        const QStringList stale_copies = {".nuvra_admin_backup_20260301_120000.db." + hex + ".tmp"};
+        const QStringList stale_copies = {".nuvra_admin_backup_20260301_120000.db." + hex + ".tmp",
+                                          ".nuvra_admin_backup_20260301_120000.db." + hex + ".tmp-journal",
+                                          ".nuvra_admin_backup_20260302_120000.db." + hex + ".tmp-wal",
+                                          ".nuvra_admin_backup_20260302_120000.db." + hex + ".tmp-shm"};
         const QStringList stale_beside = {".nuvra_admin.db." + hex + ".tmp",
                                           ".nuvra_admin.db-journal." + hex + ".tmp"};
-        const QStringList foreign_copies = {".notes." + hex + ".tmp", ".nuvra_admin_backup_x.db.tmp"};
+        const QStringList foreign_copies = {".notes." + hex + ".tmp", ".nuvra_admin_backup_x.db.tmp",
+                                            ".notes." + hex + ".tmp-journal",
+                                            ".nuvra_admin_backup_20260301_120000.db." + hex + ".tmp-old"};
         const QStringList foreign_beside = {".other.db." + hex + ".tmp", ".nuvra_admin.db.tmp"};
         for (const QString& name : stale_copies + foreign_copies) {
             write_file(QDir(backups.backup_dir()).filePath(name), "partial");
@@ -256,6 +266,50 @@ private Q_SLOTS:
         QCOMPARE(backups.list_backups().size(), 1);
     }
 
+    // A backup killed in the middle of its copy leaves the copy's journal beside it; the next backup
+    // removes both.
+    void a_backup_killed_midway_leaves_nothing_after_the_next() {
+        TempProgramDir dir;
+        {
+            auto db = dir.open_db();
+            db->exec(QStringLiteral("CREATE TABLE filler (bytes BLOB)"));
+            for (int i = 0; i < 40; ++i) {
+                db->exec(QStringLiteral("INSERT INTO filler VALUES (randomblob(1048576))"));
+            }
+            db->close();
+        }
+        BackupManager backups(dir.db_path());
+        QDir().mkpath(backups.backup_dir());
+        const auto journals = [&] {
+            return QDir(backups.backup_dir())
+                .entryList({QStringLiteral(".*.tmp-journal")}, QDir::Files | QDir::Hidden);
+        };
+        bool killed_midway = false;
+        for (int run = 0; run < 20 && !killed_midway; ++run) {
+            const pid_t child = fork();
+            QVERIFY(child >= 0);
+            if (child == 0) {
+                BackupManager(dir.db_path()).run();
+                _exit(0);
+            }
+            QElapsedTimer waited;
+            waited.start();
+            while (journals().isEmpty() && waited.elapsed() < 20000 &&
+                   waitpid(child, nullptr, WNOHANG) == 0) {
+                usleep(200);
+            }
+            ::kill(child, SIGKILL);
+            waitpid(child, nullptr, 0);
+            killed_midway = !journals().isEmpty();
+        }
+        QVERIFY2(killed_midway, "no backup was caught in the middle of its copy");
+
+        const BackupResult next = backups.run();
+        QVERIFY2(next.path.has_value(), qPrintable(next.error.value_or(QString())));
+        QCOMPARE(hidden_temporaries(backups.backup_dir()), QStringList());
+        BackupManager::check_copy(*next.path);
+    }
+
     void restore_refuses_what_is_not_a_copy_data() {
         QTest::addColumn<QString>("kind");
         QTest::newRow("missing") << "missing";
@@ -269,7 +323,7 @@ private Q_SLOTS:
         auto db = dir.open_db();
         db->set("store_name", QStringLiteral("الحي"));
         for (int i = 0; i < 200; ++i) {
-            db->upsert_inv(QStringLiteral("صنف %1").arg(i), i, i);
+            upsert_inv(*db, QStringLiteral("صنف %1").arg(i), i, i);
         }
         db->close();
         const QByteArray live = contents(dir.db_path());

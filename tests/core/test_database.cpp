@@ -7,6 +7,8 @@
 
 #include "core/database.h"
 #include "fixtures.h"
+#include "ledger/logic/day_records.h"
+#include "ledger/logic/ledger_store.h"
 
 using namespace nuvra;
 using nuvra::testing::TempProgramDir;
@@ -518,24 +520,24 @@ private Q_SLOTS:
     void day_records() {
         TempProgramDir dir;
         auto db = dir.open_db();
-        db->upsert_day("2026-03-05", 100, 20, 3, 5, 1, 42.5);
+        upsert_day(*db, "2026-03-05", 100, 20, 3, 5, 1, 42.5);
         db->exec(QStringLiteral("UPDATE daily_records SET year = 1999 WHERE date = '2026-03-05'"));
-        db->upsert_day("2026-03-05", 0, 0, 0, 0, 0, std::nullopt);
-        const Row day = db->get_all_days().front();
+        upsert_day(*db, "2026-03-05", 0, 0, 0, 0, 0, std::nullopt);
+        const Row day = get_all_days(*db).front();
         QCOMPARE(day.integer("year"), qint64(1999));
         QCOMPARE(day.integer("month"), qint64(3));
         QCOMPARE(day.integer("day"), qint64(5));
         QCOMPARE(day.real("sales"), 0.0);
         QVERIFY(day.is_null("day_profit"));
 
-        db->upsert_day("2026-03-01", 10, 0, 1, 0, 0, 1.0);
+        upsert_day(*db, "2026-03-01", 10, 0, 1, 0, 0, 1.0);
         db->exec(QStringLiteral("INSERT INTO daily_records(date) VALUES('2026-03-02')"));
         QStringList dates;
-        for (const Row& row : db->get_month_days(2026, 3)) {
+        for (const Row& row : get_month_days(*db, 2026, 3)) {
             dates << row.text("date");
         }
         QCOMPARE(dates, QStringList{"2026-03-01"});
-        QCOMPARE(db->get_all_days().size(), size_t(3));
+        QCOMPARE(get_all_days(*db).size(), size_t(3));
     }
 
     void day_record_dates_must_be_exact_data() {
@@ -553,8 +555,8 @@ private Q_SLOTS:
         QFETCH(QString, date);
         TempProgramDir dir;
         auto db = dir.open_db();
-        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, db->upsert_day(date, 1, 0, 0, 0, 0, std::nullopt));
-        QVERIFY(db->get_all_days().empty());
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, upsert_day(*db, date, 1, 0, 0, 0, 0, std::nullopt));
+        QVERIFY(get_all_days(*db).empty());
     }
 
     void non_finite_figures_are_refused_data() {
@@ -563,33 +565,52 @@ private Q_SLOTS:
         QTest::newRow("infinity") << std::numeric_limits<double>::infinity();
         QTest::newRow("minus infinity") << -std::numeric_limits<double>::infinity();
     }
+    void a_figure_that_is_not_finite_is_refused_where_it_is_bound_data() {
+        non_finite_figures_are_refused_data();
+    }
     void non_finite_figures_are_refused() {
         QFETCH(double, value);
         TempProgramDir dir;
         auto db = dir.open_db();
-        db->upsert_day("2026-03-05", 100, 20, 3, 5, 1, 42.5);
+        upsert_day(*db, "2026-03-05", 100, 20, 3, 5, 1, 42.5);
         db->upsert_fc("الإيجار", 500000);
-        db->upsert_inv("سكر", 1500, 4);
+        upsert_inv(*db, "سكر", 1500, 4);
         const QStringList before = dump(*db);
 
         for (int position = 0; position < 6; ++position) {
             double figures[6] = {1, 2, 3, 4, 5, 6};
             figures[position] = value;
-            QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
-                                     db->upsert_day("2026-03-05", figures[0], figures[1], figures[2],
-                                                    figures[3], figures[4], figures[5]));
+            QVERIFY_THROWS_EXCEPTION(DbError, upsert_day(*db, "2026-03-05", figures[0], figures[1],
+                                                         figures[2], figures[3], figures[4], figures[5]));
         }
-        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, db->upsert_fc("الإيجار", value));
-        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, db->upsert_inv("سكر", value, 4));
-        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, db->upsert_inv("سكر", 1500, value));
+        QVERIFY_THROWS_EXCEPTION(DbError, db->upsert_fc("الإيجار", value));
+        QVERIFY_THROWS_EXCEPTION(DbError, upsert_inv(*db, "سكر", value, 4));
+        QVERIFY_THROWS_EXCEPTION(DbError, upsert_inv(*db, "سكر", 1500, value));
         QCOMPARE(dump(*db), before);
     }
 
     void stock_value_that_overflows_is_refused() {
         TempProgramDir dir;
         auto db = dir.open_db();
-        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, db->upsert_inv("سكر", 1e200, 1e200));
-        QVERIFY(db->get_inv().empty());
+        QVERIFY_THROWS_EXCEPTION(DbError, upsert_inv(*db, "سكر", 1e200, 1e200));
+        QVERIFY(get_inv(*db).empty());
+    }
+
+    // Wherever a value is bound: a real that is not finite never reaches a statement.
+    void a_figure_that_is_not_finite_is_refused_where_it_is_bound() {
+        QFETCH(double, value);
+        TempProgramDir dir;
+        auto db = dir.open_db();
+        QVERIFY_THROWS_EXCEPTION(DbError, db->exec(QStringLiteral("INSERT INTO expenses(date, type, amount) "
+                                                                  "VALUES('2026-03-05', 'purchase', ?)"),
+                                                   {value}));
+        QVERIFY_THROWS_EXCEPTION(DbError, db->exec(QStringLiteral("INSERT INTO expenses(date, type, amount) "
+                                                                  "VALUES('2026-03-05', 'purchase', ?)"),
+                                                   {QVariant(static_cast<float>(value))}));
+        QVERIFY_THROWS_EXCEPTION(DbError, db->query(QStringLiteral("SELECT ? AS v"), {value}));
+        QVERIFY_THROWS_EXCEPTION(DbError, Cursor(*db, QStringLiteral("SELECT ? AS v"), {value}));
+        QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM expenses")).toInt(), 0);
+        QCOMPARE(db->scalar(QStringLiteral("SELECT ? AS v"), {1e308}).toDouble(), 1e308);
     }
 
     // A leading U+FEFF is a character of the text like any other, also in names of columns.
@@ -612,12 +633,12 @@ private Q_SLOTS:
     void stock() {
         TempProgramDir dir;
         auto db = dir.open_db();
-        QCOMPARE(db->inv_total(), 0.0);
-        db->upsert_inv("سكر", 1500, 4);
-        db->upsert_inv("Zeit", 1000, 1);
-        db->upsert_inv("Apfel", 10, 2.5);
-        db->upsert_inv("سكر", 2000, 3);
-        const Rows rows = db->get_inv();
+        QCOMPARE(inv_total(*db), 0.0);
+        upsert_inv(*db, "سكر", 1500, 4);
+        upsert_inv(*db, "Zeit", 1000, 1);
+        upsert_inv(*db, "Apfel", 10, 2.5);
+        upsert_inv(*db, "سكر", 2000, 3);
+        const Rows rows = get_inv(*db);
         QStringList names;
         for (const Row& row : rows) {
             names << row.text("name");
@@ -625,9 +646,9 @@ private Q_SLOTS:
         QCOMPARE(names, (QStringList{"Apfel", "Zeit", "سكر"}));
         QCOMPARE(rows[2].integer("id"), qint64(1));
         QCOMPARE(rows[2].real("total_value"), 6000.0);
-        QCOMPARE(db->inv_total(), 7025.0);
-        db->del_inv("Zeit");
-        QCOMPARE(db->inv_total(), 6025.0);
+        QCOMPARE(inv_total(*db), 7025.0);
+        del_inv(*db, "Zeit");
+        QCOMPARE(inv_total(*db), 6025.0);
     }
 
     void month_archive() {
@@ -636,36 +657,36 @@ private Q_SLOTS:
         MonthFigures figures;
         figures.total_sales = 1000;
         figures.days_recorded = 3;
-        db->archive_month(2026, 2, figures);
+        archive_month(*db, 2026, 2, figures);
         db->exec(
             QStringLiteral("UPDATE month_archive SET archived_at = '2000-01-01 00:00:00', month_name = 'x'"));
         figures.total_sales = 2500;
         figures.notes = QStringLiteral("ملاحظة");
-        db->archive_month(2026, 2, figures);
-        db->archive_month(2026, 13, {});
-        db->archive_month(2025, 12, {});
+        archive_month(*db, 2026, 2, figures);
+        archive_month(*db, 2026, 13, {});
+        archive_month(*db, 2025, 12, {});
 
-        const Rows rows = db->get_archives();
+        const Rows rows = get_archives(*db);
         QCOMPARE(rows.size(), size_t(3));
         QCOMPARE(rows[0].text("month_name"), QStringLiteral("13"));
         QCOMPARE(rows[2].text("month_name"), QStringLiteral("ديسمبر"));
-        const Row february = *db->get_archive(2026, 2);
+        const Row february = *get_archive(*db, 2026, 2);
         QCOMPARE(february.integer("id"), qint64(1));
         QCOMPARE(february.text("month_name"), QStringLiteral("x"));
         QCOMPARE(february.real("total_sales"), 2500.0);
         QCOMPARE(february.text("notes"), QStringLiteral("ملاحظة"));
         QVERIFY(february.text("archived_at") != QStringLiteral("2000-01-01 00:00:00"));
-        QVERIFY(!db->get_archive(2024, 1).has_value());
+        QVERIFY(!get_archive(*db, 2024, 1).has_value());
     }
 
     void notes() {
         TempProgramDir dir;
         auto db = dir.open_db();
-        QCOMPARE(db->get_notes(), QString());
-        db->save_notes("أول");
+        QCOMPARE(get_notes(*db), QString());
+        save_notes(*db, "أول");
         db->exec(QStringLiteral("INSERT INTO notes(content) VALUES('second')"));
-        db->save_notes("ثاني");
-        QCOMPARE(db->get_notes(), QStringLiteral("ثاني"));
+        save_notes(*db, "ثاني");
+        QCOMPARE(get_notes(*db), QStringLiteral("ثاني"));
         QCOMPARE(db->scalar(QStringLiteral("SELECT content FROM notes WHERE id = 2")).toString(),
                  QStringLiteral("second"));
     }
@@ -678,14 +699,14 @@ private Q_SLOTS:
             db->set("kept", QStringLiteral("1"));
             {
                 Transaction inner(*db);
-                db->save_notes("dropped");
+                save_notes(*db, "dropped");
                 // inner goes out of scope without commit
             }
             QVERIFY(db->in_transaction());
             outer.commit();
         }
         QCOMPARE(db->get("kept"), std::optional<QString>(QStringLiteral("1")));
-        QCOMPARE(db->get_notes(), QString());
+        QCOMPARE(get_notes(*db), QString());
         {
             Transaction abandoned(*db);
             db->upsert_fc("الإيجار", 1);

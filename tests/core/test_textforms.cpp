@@ -7,6 +7,7 @@
 #include "core/json.h"
 #include "core/textforms.h"
 #include "fixtures.h"
+#include "ledger/logic/ledger_store.h"
 
 using namespace nuvra;
 
@@ -117,8 +118,8 @@ private Q_SLOTS:
         auto db = dir.open_db();
         db->set("margin_factor", 0.688);
         QCOMPARE(db->get("margin_factor"), std::optional<QString>(QStringLiteral("0.688")));
-        db->upsert_inv(QStringLiteral("سكر"), 1.5, 2);
-        QCOMPARE(db->inv_total(), 3.0);
+        upsert_inv(*db, QStringLiteral("سكر"), 1.5, 2);
+        QCOMPARE(inv_total(*db), 3.0);
     }
 
     void read_number_data() {
@@ -156,6 +157,28 @@ private Q_SLOTS:
         QCOMPARE(value.has_value(), readable);
         if (readable) {
             QCOMPARE(*value, expected);
+        }
+    }
+
+    void money_is_read_up_to_its_limit_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("money");
+        QTest::newRow("the limit") << "999,999,999,999" << true;
+        QTest::newRow("minus the limit") << "-999999999999" << true;
+        QTest::newRow("a fraction above the limit") << "999999999999.5" << false;
+        QTest::newRow("a trillion") << "1,000,000,000,000" << false;
+        QTest::newRow("minus a trillion") << "-1e12" << false;
+        QTest::newRow("1e308") << "1e308" << false;
+    }
+    void money_is_read_up_to_its_limit() {
+        QFETCH(QString, text);
+        QFETCH(bool, money);
+        const std::optional<double> plain = nuvra::read_number(text, {.remove_commas = true});
+        QVERIFY(plain.has_value());
+        const std::optional<double> read = nuvra::read_number(text, {.remove_commas = true, .money = true});
+        QCOMPARE(read.has_value(), money);
+        if (money) {
+            QCOMPARE(*read, *plain);
         }
     }
 

@@ -24,7 +24,9 @@
 
 #include "core/database.h"
 #include "core/settings_keys.h"
+#include "ledger/logic/day_records.h"
 #include "ledger/logic/finance_rules.h"
+#include "ledger/logic/ledger_store.h"
 
 namespace nuvra::testing {
 
@@ -40,7 +42,7 @@ enum class Months {
 };
 
 inline void add_record(DB& db, const char* date, double sales, double purchases, double wd, double add) {
-    db.upsert_day(QString::fromUtf8(date), sales, purchases, 0, wd, add, 1.0);
+    upsert_day(db, QString::fromUtf8(date), sales, purchases, 0, wd, add, 1.0);
 }
 
 inline void add_expense(DB& db, const char* date, const char* type, double amount) {
@@ -69,7 +71,7 @@ inline void fill_two_months(DB& db, Months months = Months::FebruaryArchivedMarc
     db.upsert_fc(QStringLiteral("سعيد"), 620000);
     add_adjustment(db, 2026, 3, "bonus", 31000);
     add_adjustment(db, 2026, 2, "penalty", 6000);
-    db.upsert_inv(QStringLiteral("بن"), 25000, 10);
+    upsert_inv(db, QStringLiteral("بن"), 25000, 10);
 
     MonthFigures february;
     february.total_sales = 2000000;
@@ -82,7 +84,7 @@ inline void fill_two_months(DB& db, Months months = Months::FebruaryArchivedMarc
     february.days_in_month = 28;
     february.inventory_close = 800000;
     february.margin_factor = 0.7;
-    db.archive_month(2026, 2, february);
+    archive_month(db, 2026, 2, february);
     add_record(db, "2026-02-10", 100000, 20000, 0, 0);
     add_record(db, "2026-02-20", 150000, 30000, 0, 0);
 
@@ -96,7 +98,7 @@ inline void fill_two_months(DB& db, Months months = Months::FebruaryArchivedMarc
         january.days_in_month = 31;
         january.inventory_close = 700000;
         january.margin_factor = 0.5;
-        db.archive_month(2026, 1, january);
+        archive_month(db, 2026, 1, january);
         add_record(db, "2026-01-15", 0, 0, 0, 0);
     }
     if (months == Months::JanuaryLiveToo) {

@@ -3,6 +3,7 @@
 #include "core/config.h"
 #include "fixtures.h"
 #include "ledger/logic/alert_rules.h"
+#include "ledger/logic/day_records.h"
 #include "ledger/logic/finance_rules.h"
 
 using namespace nuvra;
@@ -144,8 +145,8 @@ private Q_SLOTS:
         db->upsert_user("rana", "رنا", std::nullopt, sha256("1"), "cashier");
         db->upsert_fc(RENT_LABEL, 310000);  // 10,000 a day in March; break-even 10,000 / 0.5 = 20,000
         db->set(QStringLiteral("margin_factor"), "0.5");
-        db->upsert_day(QStringLiteral("2026-03-14"), 40000, 0, 0, 0, 0, 1.0);
-        db->upsert_day(QStringLiteral("2026-03-15"), 20000, 0, 0, 0, 0, 1.0);
+        upsert_day(*db, QStringLiteral("2026-03-14"), 40000, 0, 0, 0, 0, 1.0);
+        upsert_day(*db, QStringLiteral("2026-03-15"), 20000, 0, 0, 0, 0, 1.0);
         const QDate today(2026, 3, 16);
         const HealthAlert praise{
             QStringLiteral("success"),

@@ -5,6 +5,8 @@
 #include "core/settings_keys.h"
 #include "fixtures.h"
 #include "ledger/logic/archive_rules.h"
+#include "ledger/logic/day_records.h"
+#include "ledger/logic/ledger_store.h"
 
 using namespace nuvra;
 using namespace nuvra::testing;
@@ -217,16 +219,16 @@ private Q_SLOTS:
         auto db = dir.open_db();
         db->upsert_fc(RENT_LABEL, 600000);
         db->upsert_fc(QStringLiteral("أحمد"), 520000);
-        db->upsert_day("2026-02-01", 100000, 40000, 0, 5000, 0, 1.0);
-        db->upsert_day("2026-02-10", 250000, 90000, 130, 0, 20000, 1.0);
-        db->upsert_inv(QStringLiteral("بن"), 25000, 40);  // 1,000,000
-        db->save_notes(QString(1000, QChar(0x0645)));
+        upsert_day(*db, "2026-02-01", 100000, 40000, 0, 5000, 0, 1.0);
+        upsert_day(*db, "2026-02-10", 250000, 90000, 130, 0, 20000, 1.0);
+        upsert_inv(*db, QStringLiteral("بن"), 25000, 40);  // 1,000,000
+        save_notes(*db, QString(1000, QChar(0x0645)));
         db->set(QString::fromUtf8(settings_key::archive_pending), QStringLiteral("2026-2"));
 
         const std::optional<MonthFigures> row =
             archive_month_now(*db, {2026, 2}, std::nullopt, 0.35, 400000, QDate(2026, 3, 2));
         QVERIFY(row.has_value());
-        const Row stored = *db->get_archive(2026, 2);
+        const Row stored = *get_archive(*db, 2026, 2);
         QCOMPARE(stored.real(QStringLiteral("total_sales")), 350000.0);
         // Without the fixed costs given, the month's: (600,000 + 520,000) for February.
         QCOMPARE(stored.real(QStringLiteral("total_fixed_costs")), 1120000.0);
@@ -242,7 +244,7 @@ private Q_SLOTS:
     void a_failed_archive_writes_nothing() {
         TempProgramDir dir;
         auto db = dir.open_db();
-        db->upsert_day("2026-02-01", 100000, 0, 0, 0, 0, 1.0);
+        upsert_day(*db, "2026-02-01", 100000, 0, 0, 0, 0, 1.0);
         db->set(QString::fromUtf8(settings_key::prev_inventory), QStringLiteral("400000"));
         db->set(QString::fromUtf8(settings_key::archive_pending), QStringLiteral("2026-2"));
         // The last write of the unit fails.
@@ -251,17 +253,17 @@ private Q_SLOTS:
             "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
         QVERIFY_THROWS_EXCEPTION(DbError,
                                  archive_month_now(*db, {2026, 2}, 0.0, 0.35, 400000, QDate(2026, 3, 2)));
-        QVERIFY(!db->get_archive(2026, 2).has_value());
+        QVERIFY(!get_archive(*db, 2026, 2).has_value());
         QCOMPARE(settings_value(*db, settings_key::prev_inventory), QStringLiteral("400000"));
     }
 
     void a_month_without_records_writes_nothing() {
         TempProgramDir dir;
         auto db = dir.open_db();
-        db->upsert_day("2026-03-01", 100000, 0, 0, 0, 0, 1.0);
+        upsert_day(*db, "2026-03-01", 100000, 0, 0, 0, 0, 1.0);
         db->set(QString::fromUtf8(settings_key::archive_pending), QStringLiteral("2026-2"));
         QVERIFY(!archive_month_now(*db, {2026, 2}, 0.0, 0.35, 0, QDate(2026, 3, 2)).has_value());
-        QVERIFY(!db->get_archive(2026, 2).has_value());
+        QVERIFY(!get_archive(*db, 2026, 2).has_value());
         QCOMPARE(settings_value(*db, settings_key::archive_pending), QStringLiteral("2026-2"));
     }
 
@@ -271,7 +273,7 @@ private Q_SLOTS:
         db->upsert_fc(QStringLiteral("مريم"), 450000.75);
         db->upsert_fc(RENT_LABEL, 600000);
         db->upsert_fc(QStringLiteral("أحمد"), 520000);
-        db->upsert_inv(QStringLiteral("بن"), 1250.5, 2);
+        upsert_inv(*db, QStringLiteral("بن"), 1250.5, 2);
         const ArchivePresets presets = read_archive_presets(*db);
         QCOMPARE(presets.rent, 600000.0);
         QCOMPARE(presets.salaries.size(), size_t(2));

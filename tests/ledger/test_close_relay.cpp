@@ -8,6 +8,7 @@
 #include "core/errorlog.h"
 
 #include "ledger/close_relay.h"
+#include "ledger/logic/day_records.h"
 #include "shell/api/ledger.h"
 #include "window_fixture.h"
 
@@ -64,7 +65,7 @@ private Q_SLOTS:
         QFETCH(bool, relayed);
         WindowFixture fixture(QDateTime(QDate(2026, 3, 16), time));
         if (recorded_sales >= 0) {
-            fixture.db()->upsert_day("2026-03-16", recorded_sales, 0, 0, 0, 0, std::nullopt);
+            upsert_day(*fixture.db(), "2026-03-16", recorded_sales, 0, 0, 0, 0, std::nullopt);
         }
         FakeCashier* cashier = nullptr;
         RecordingMidnight* midnight = nullptr;

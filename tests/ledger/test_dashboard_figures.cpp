@@ -266,7 +266,7 @@ private Q_SLOTS:
         if (!stored_before.isEmpty()) {
             db->set(QString::fromUtf8(settings_key::margin_factor), stored_before);
         }
-        db->upsert_day(QStringLiteral("2026-03-10"), 100000, 0, 0, 0, 0, 1.0);
+        upsert_day(*db, QStringLiteral("2026-03-10"), 100000, 0, 0, 0, 0, 1.0);
         const QString day = QStringLiteral("2026-03-10");
         const DashboardRefresh refresh = refresh_dashboard_figures(
             *db, TODAY, days_between(*db, std::nullopt), day, day, opening_stock, 0.6);

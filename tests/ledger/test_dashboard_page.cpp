@@ -474,7 +474,7 @@ private Q_SLOTS:
             auto db = dash.fixture.db();
             db->set(MARGIN_KEY, "0.6");
             db->set(QString::fromUtf8(settings_key::prev_inventory), real_text(opening_stock));
-            db->upsert_day(QStringLiteral("2026-03-10"), 100000, 0, 0, 0, 0, 1.0);
+            upsert_day(*db, QStringLiteral("2026-03-10"), 100000, 0, 0, 0, 0, 1.0);
         }
         MainWindow& window = dash.open();
         QCOMPARE(dash.text_of("lbl_marg_cur"), label);

@@ -1,11 +1,14 @@
 #include <QRegularExpression>
 #include <QTest>
+#include <cmath>
+#include <limits>
 
 #include "core/textforms.h"
 #include "fixtures.h"
 #include "ledger/logic/day_entry.h"
 #include "ledger/logic/day_records.h"
 #include "ledger/logic/finance_rules.h"
+#include "ledger/logic/ledger_store.h"
 
 using namespace nuvra;
 using namespace nuvra::testing;
@@ -58,7 +61,7 @@ private Q_SLOTS:
         auto db = dir.open_db();
         db->upsert_fc(RENT_LABEL, 310000);
         if (stored_invoices >= 0) {
-            db->upsert_day(QStringLiteral("2026-03-10"), 90000, 1000, stored_invoices, 0, 0, 1.0);
+            upsert_day(*db, QStringLiteral("2026-03-10"), 90000, 1000, stored_invoices, 0, 0, 1.0);
         }
         save_day(*db, QStringLiteral("2026-03-10"), {1500.5, 200, -300, 50, 0}, 0.5, TODAY);
         const Row row = day_row(*db, QStringLiteral("2026-03-10"));
@@ -145,7 +148,7 @@ private Q_SLOTS:
     void save_is_one_unit() {
         TempProgramDir dir;
         auto db = dir.open_db();
-        db->upsert_day(QStringLiteral("2026-03-10"), 100, 0, 12, 0, 0, std::nullopt);
+        upsert_day(*db, QStringLiteral("2026-03-10"), 100, 0, 12, 0, 0, std::nullopt);
         db->exec_script(
             QStringLiteral("CREATE TRIGGER no_expenses BEFORE INSERT ON expenses "
                            "BEGIN SELECT RAISE(ABORT, 'disk full'); END;"));
@@ -155,11 +158,104 @@ private Q_SLOTS:
         QVERIFY(!db->in_transaction());
     }
 
+    void a_sale_raises_only_its_days_sales_data() {
+        QTest::addColumn<QString>("stored");  // the record before the sale, as an INSERT's values
+        QTest::addColumn<QString>("after");
+        QTest::newRow("no record yet") << ""
+                                       << "2026|3|10|1500.5|0.0|0.0|0.0|0.0|-";
+        QTest::newRow("a record") << "1000, 300, 4, 50, 20, 125.5"
+                                  << "2026|3|10|2500.5|300.0|4.0|50.0|20.0|125.5";
+        QTest::newRow("sales of no value") << "NULL, 300, 4, 50, 20, NULL"
+                                           << "2026|3|10|1500.5|300.0|4.0|50.0|20.0|-";
+        QTest::newRow("sales that are text") << "'x', 300, 4, 50, 20, NULL"
+                                             << "2026|3|10|1500.5|300.0|4.0|50.0|20.0|-";
+    }
+    void a_sale_raises_only_its_days_sales() {
+        QFETCH(QString, stored);
+        QFETCH(QString, after);
+        TempProgramDir dir;
+        auto db = dir.open_db();
+        if (!stored.isEmpty()) {
+            db->exec(QStringLiteral(
+                         "INSERT INTO daily_records(date, year, month, day, sales, purchases, invoices, "
+                         "withdrawals, added_capital, day_profit, updated_at) VALUES('2026-03-10', "
+                         "2026, 3, 10, %1, 'earlier')")
+                         .arg(stored));
+        }
+        add_sale_to_day(*db, QDate(2026, 3, 10), 1500.5);
+        const Row row = *db->query_one(QStringLiteral(
+            "SELECT year, month, day, sales, purchases, invoices, withdrawals, added_capital, day_profit, "
+            "updated_at FROM daily_records WHERE date = '2026-03-10'"));
+        QStringList cells;
+        for (int i = 0; i < 9; ++i) {
+            const QVariant& cell = row.at(i);
+            cells << (!cell.isValid() ? QStringLiteral("-")
+                      : i < 3         ? cell.toString()
+                                      : real_text(cell.toDouble()));
+        }
+        QCOMPARE(cells.join(QLatin1Char('|')), after);
+        if (!stored.isEmpty()) {
+            QCOMPARE(row.text(QStringLiteral("updated_at")), QStringLiteral("earlier"));
+        }
+    }
+
+    void a_return_lowers_the_days_sales_never_below_zero() {
+        TempProgramDir dir;
+        auto db = dir.open_db();
+        upsert_day(*db, QStringLiteral("2026-03-10"), 2000, 300, 4, 50, 20, std::nullopt);
+        take_return_off_day(*db, QStringLiteral("2026-03-10"), -1500);
+        QCOMPARE(find_day(*db, QStringLiteral("2026-03-10"))->sales, 500.0);
+        QCOMPARE(find_day(*db, QStringLiteral("2026-03-10"))->day_profit, std::optional<double>(0.0));
+        take_return_off_day(*db, QStringLiteral("2026-03-10"), 3000);
+        const DayRecord day = *find_day(*db, QStringLiteral("2026-03-10"));
+        QCOMPARE(day.sales, 0.0);
+        QCOMPARE(day.purchases + day.invoices + day.withdrawals + day.added_capital, 374.0);
+        take_return_off_day(*db, QStringLiteral("2026-03-11"), 700);
+        QCOMPARE(find_day(*db, QStringLiteral("2026-03-11"))->sales, 0.0);
+    }
+
+    // NaN would be stored as no value and an infinity as it is: the day stays as it was.
+    void a_figure_that_is_not_finite_is_refused_data() {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("position");
+        QTest::newRow("nan sales") << std::nan("") << 0;
+        QTest::newRow("infinite purchases") << std::numeric_limits<double>::infinity() << 1;
+        QTest::newRow("minus infinite withdrawals") << -std::numeric_limits<double>::infinity() << 2;
+        QTest::newRow("nan added capital") << std::nan("") << 3;
+        QTest::newRow("infinite day profit") << std::numeric_limits<double>::infinity() << 4;
+    }
+    void a_figure_that_is_not_finite_is_refused() {
+        QFETCH(double, value);
+        QFETCH(int, position);
+        TempProgramDir dir;
+        auto db = dir.open_db();
+        const QString date = QStringLiteral("2026-03-10");
+        upsert_day_keeping_invoices(*db, date, 100, 20, 5, 1, 42.5);
+        const QStringList before = day_row(*db, date).columns();
+        QVariantList stored;
+        for (const QString& column : before) {
+            stored << day_row(*db, date)[column];
+        }
+        double figures[5] = {1, 2, 3, 4, 5};
+        figures[position] = value;
+        QVERIFY_THROWS_EXCEPTION(DbError, upsert_day_keeping_invoices(*db, date, figures[0], figures[1],
+                                                                      figures[2], figures[3], figures[4]));
+        QVERIFY_THROWS_EXCEPTION(
+            DbError, upsert_day_keeping_invoices(*db, QStringLiteral("2026-03-11"), figures[0], figures[1],
+                                                 figures[2], figures[3], figures[4]));
+        QVariantList after;
+        for (const QString& column : before) {
+            after << day_row(*db, date)[column];
+        }
+        QCOMPARE(after, stored);
+        QVERIFY(!find_day(*db, QStringLiteral("2026-03-11")));
+    }
+
     void recalc_rewrites_unarchived_profits_only() {
         TempProgramDir dir;
         auto db = dir.open_db();
         db->upsert_fc(RENT_LABEL, 280000);  // February: 10,000 a day; March: 280000 / 31
-        db->archive_month(2026, 1, MonthFigures{});
+        archive_month(*db, 2026, 1, MonthFigures{});
         const struct {
             const char* date;
             double sales;
@@ -170,7 +266,7 @@ private Q_SLOTS:
             {"2026-03-18", 9000, 3},
         };
         for (const auto& day : days) {
-            db->upsert_day(QString::fromUtf8(day.date), day.sales, 0, day.invoices, 0, 0, 123.0);
+            upsert_day(*db, QString::fromUtf8(day.date), day.sales, 0, day.invoices, 0, 0, 123.0);
         }
         db->exec(QStringLiteral(
             "UPDATE daily_records SET day_profit = NULL WHERE date IN ('2026-03-16', '2026-03-17')"));
@@ -224,6 +320,10 @@ private Q_SLOTS:
         QTest::newRow("empty fields count as 0") << QStringList{"", "", "", "", ""} << true;
         QTest::newRow("letters") << QStringList{"12a", "0", "0", "0", "0"} << false;
         QTest::newRow("thousands separator") << QStringList{"0", "0", "0", "0", "1,000"} << false;
+        QTest::newRow("the largest amount")
+            << QStringList{"999999999999", "-999999999999", "0", "0", "0"} << true;
+        QTest::newRow("sales beyond any amount") << QStringList{"1000000000000", "0", "0", "0", "0"} << false;
+        QTest::newRow("a variable expense of 1e308") << QStringList{"0", "0", "0", "0", "1e308"} << false;
     }
     void fields_read() {
         QFETCH(QStringList, texts);

@@ -4,6 +4,7 @@
 #include "core/settings_keys.h"
 #include "core/textforms.h"
 #include "fixtures.h"
+#include "ledger/logic/day_records.h"
 #include "ledger/logic/day_summary.h"
 #include "ledger/logic/finance_rules.h"
 
@@ -112,7 +113,7 @@ private Q_SLOTS:
         TempProgramDir dir;
         auto db = dir.open_db();
         db->upsert_fc(RENT_LABEL, 310000);  // 10,000 a day in March
-        db->upsert_day(QStringLiteral("2026-03-10"), 40000, 10000, 12, 2000, 500, std::nullopt);
+        upsert_day(*db, QStringLiteral("2026-03-10"), 40000, 10000, 12, 2000, 500, std::nullopt);
         db->exec(QStringLiteral(
             "INSERT INTO expenses(date, type, amount, note) VALUES('2026-03-10', 'variable', 3000, ''),"
             " ('2026-03-10', 'purchase', 9999, ''), ('2026-03-11', 'variable', 7777, '')"));

@@ -9,6 +9,7 @@
 #include "core/textforms.h"
 #include "ledger/employees_page.h"
 #include "ledger/ledger_components.h"
+#include "ledger/logic/day_records.h"
 #include "ledger/logic/finance_rules.h"
 #include "ledger/logic/payroll_store.h"
 #include "shell/api/advisor.h"
@@ -180,7 +181,7 @@ private Q_SLOTS:
         EmployeesWindow w;
         set_employee_sales(*w.db(), QStringLiteral("علي"), 2026, 3, 1250000);
         add_adjustment(*w.db(), QStringLiteral("سارة"), 2026, 3, {PENALTY_TYPE, 25000, QString()});
-        w.db()->upsert_day(QStringLiteral("2026-02-10"), 9000000, 0, 0, 0, 0, std::nullopt);
+        upsert_day(*w.db(), QStringLiteral("2026-02-10"), 9000000, 0, 0, 0, 0, std::nullopt);
         EmployeesPage* page = w.open();
         QCOMPARE(w.window().fields().days_in_month, 31);
         QStringList headings;

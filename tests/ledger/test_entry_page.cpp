@@ -94,7 +94,7 @@ class TestEntryPage : public QObject {
 private Q_SLOTS:
     void navigation_draws_the_month() {
         WindowFixture fixture;
-        fixture.db()->upsert_day(QStringLiteral("2026-03-10"), 250000, 40000, 80, 0, 0, 1.0);
+        upsert_day(*fixture.db(), QStringLiteral("2026-03-10"), 250000, 40000, 80, 0, 0, 1.0);
         MainWindow& window = fixture.open(ledger_components());
         auto* page = qobject_cast<EntryPage*>(window.stack()->widget(P_ENTRY));
         QVERIFY(page != nullptr);
@@ -156,8 +156,8 @@ private Q_SLOTS:
 
     void cell_clicks() {
         WindowFixture fixture;
-        fixture.db()->upsert_day(QStringLiteral("2026-03-10"), 1500.7, 250.25, 12, 100, 0, std::nullopt);
-        fixture.db()->upsert_day(QStringLiteral("2026-03-20"), 9000, 0, 0, 0, 0, std::nullopt);
+        upsert_day(*fixture.db(), QStringLiteral("2026-03-10"), 1500.7, 250.25, 12, 100, 0, std::nullopt);
+        upsert_day(*fixture.db(), QStringLiteral("2026-03-20"), 9000, 0, 0, 0, 0, std::nullopt);
         EntryPage* page = open_entry(fixture);
 
         click_day(page, "2026-03-10");
@@ -186,7 +186,7 @@ private Q_SLOTS:
 
     void arrows_cross_the_year_end() {
         WindowFixture fixture(QDateTime(QDate(2026, 1, 10), QTime(9, 0)));
-        fixture.db()->upsert_day(QStringLiteral("2025-12-31"), 700, 0, 0, 0, 0, 1.0);
+        upsert_day(*fixture.db(), QStringLiteral("2025-12-31"), 700, 0, 0, 0, 0, 1.0);
         EntryPage* page = open_entry(fixture);
         QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("cal_prev")), Qt::LeftButton);
         QCOMPARE(page->cal_title->text(), QStringLiteral("ديسمبر 2025"));
@@ -206,7 +206,7 @@ private Q_SLOTS:
 
     void a_past_month_is_refused() {
         WindowFixture fixture;
-        fixture.db()->upsert_day(QStringLiteral("2026-02-27"), 700, 0, 9, 0, 0, 1.0);
+        upsert_day(*fixture.db(), QStringLiteral("2026-02-27"), 700, 0, 9, 0, 0, 1.0);
         EntryPage* page = open_entry(fixture);
         page->_cal_prev();
         click_day(page, "2026-02-27");
@@ -274,7 +274,7 @@ private Q_SLOTS:
 
     void an_unchanged_save_keeps_every_figure() {
         WindowFixture fixture;
-        fixture.db()->upsert_day(QStringLiteral("2026-03-10"), 1500.7, 0.1, 57, 33.25, 0, std::nullopt);
+        upsert_day(*fixture.db(), QStringLiteral("2026-03-10"), 1500.7, 0.1, 57, 33.25, 0, std::nullopt);
         auto db = fixture.db();
         db->exec(QStringLiteral(
                      "INSERT INTO expenses(date, type, amount, note) VALUES('2026-03-10', 'variable', 0.2, "
@@ -295,7 +295,7 @@ private Q_SLOTS:
 
     void the_manual_row_beside_a_cashier_row() {
         WindowFixture fixture;
-        fixture.db()->upsert_day(QStringLiteral("2026-03-10"), 90000, 0, 40, 0, 0, std::nullopt);
+        upsert_day(*fixture.db(), QStringLiteral("2026-03-10"), 90000, 0, 40, 0, 0, std::nullopt);
         fixture.db()->exec(
             QStringLiteral("INSERT INTO expenses(date, type, amount, note) VALUES('2026-03-10', "
                            "'variable', 2000, 'غاز')"));
@@ -347,7 +347,7 @@ private Q_SLOTS:
         QFETCH(bool, written);
         QFETCH(QString, toast);
         WindowFixture fixture;
-        fixture.db()->upsert_day(QStringLiteral("2026-03-01"), 10, 0, 0, 0, 0, 1.0);
+        upsert_day(*fixture.db(), QStringLiteral("2026-03-01"), 10, 0, 0, 0, 0, 1.0);
         EntryPage* page = open_entry(fixture);
         if (!day.isEmpty()) {
             click_day(page, day);
@@ -377,7 +377,7 @@ private Q_SLOTS:
 
     void the_summary_of_the_selected_day() {
         WindowFixture fixture;
-        fixture.db()->upsert_day(QStringLiteral("2026-03-10"), 40000, 10000, 12, 2000, 500, -250.0);
+        upsert_day(*fixture.db(), QStringLiteral("2026-03-10"), 40000, 10000, 12, 2000, 500, -250.0);
         EntryPage* page = open_entry(fixture);
         click_day(page, "2026-03-10");
         const QString expected =
@@ -418,9 +418,9 @@ private Q_SLOTS:
         QFETCH(bool, today_recorded);
         QFETCH(QString, title);
         WindowFixture fixture;
-        fixture.db()->upsert_day(QStringLiteral("2026-03-01"), 10, 0, 0, 0, 0, 1.0);
+        upsert_day(*fixture.db(), QStringLiteral("2026-03-01"), 10, 0, 0, 0, 0, 1.0);
         if (today_recorded) {
-            fixture.db()->upsert_day(QStringLiteral("2026-03-16"), 20, 0, 0, 0, 0, std::nullopt);
+            upsert_day(*fixture.db(), QStringLiteral("2026-03-16"), 20, 0, 0, 0, 0, std::nullopt);
         }
         EntryPage* page = open_entry(fixture);
         QCOMPARE(page->cmb_dates->currentText(), QStringLiteral("2026-03-01"));
@@ -440,7 +440,7 @@ private Q_SLOTS:
 
     void a_selected_day_without_a_record_opens_nothing() {
         WindowFixture fixture;
-        fixture.db()->upsert_day(QStringLiteral("2026-03-16"), 20, 0, 0, 0, 0, std::nullopt);
+        upsert_day(*fixture.db(), QStringLiteral("2026-03-16"), 20, 0, 0, 0, 0, std::nullopt);
         EntryPage* page = open_entry(fixture);
         click_day(page, "2026-03-11");
         ModalPilot pilot;

@@ -4,6 +4,7 @@
 
 #include "core/settings_keys.h"
 #include "ledger/finance_card.h"
+#include "ledger/logic/ledger_store.h"
 #include "shell/settings_page.h"
 #include "window_fixture.h"
 
@@ -37,7 +38,7 @@ private Q_SLOTS:
         if (!margin.isEmpty()) {
             fixture.db()->set(QString::fromUtf8(settings_key::margin_factor), margin);
         }
-        fixture.db()->upsert_inv(QStringLiteral("بن"), 12500, 100);
+        upsert_inv(*fixture.db(), QStringLiteral("بن"), 12500, 100);
         MainWindow& window = fixture.open(components());
         QWidget* page = window.stack()->widget(P_SETTINGS);
         auto* card = page->findChild<FinanceCard*>();

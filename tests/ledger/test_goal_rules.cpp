@@ -2,7 +2,9 @@
 
 #include "dashboard_fixture.h"
 #include "fixtures.h"
+#include "ledger/logic/day_records.h"
 #include "ledger/logic/goal_rules.h"
+#include "ledger/logic/ledger_store.h"
 
 using namespace nuvra;
 using namespace nuvra::testing;
@@ -60,9 +62,9 @@ private Q_SLOTS:
         for (int i = 0; i < 7; ++i) {
             MonthFigures figures;
             figures.total_sales = sales[i];
-            db->archive_month(2025, 6 + i, figures);
+            archive_month(*db, 2025, 6 + i, figures);
         }
-        db->upsert_day(QStringLiteral("2026-03-02"), 999999, 0, 0, 0, 0, 1.0);
+        upsert_day(*db, QStringLiteral("2026-03-02"), 999999, 0, 0, 0, 0, 1.0);
         QCOMPARE(read_smart_goal(*db, QDate(2026, 3, 16))->goal, 66000.0);
         db->exec(QStringLiteral("DELETE FROM month_archive"));
         QCOMPARE(read_smart_goal(*db, QDate(2026, 3, 16))->goal, 32999967.0);

@@ -1,6 +1,8 @@
 #include <QTest>
 
 #include "fixtures.h"
+#include "ledger/logic/day_records.h"
+#include "ledger/logic/ledger_store.h"
 #include "ledger/logic/margin_rules.h"
 
 using namespace nuvra;
@@ -91,10 +93,10 @@ private Q_SLOTS:
     void the_autofill() {
         TempProgramDir dir;
         auto db = dir.open_db();
-        db->upsert_day(QStringLiteral("2025-11-03"), 1000000.9, 200000.5, 0, 0, 0, 1.0);
-        db->upsert_day(QStringLiteral("2026-03-04"), 500000, 100000, 0, 0, 0, 1.0);
-        db->archive_month(2025, 11, MonthFigures{});
-        db->upsert_inv(QStringLiteral("بن"), 1234.5, 10);
+        upsert_day(*db, QStringLiteral("2025-11-03"), 1000000.9, 200000.5, 0, 0, 0, 1.0);
+        upsert_day(*db, QStringLiteral("2026-03-04"), 500000, 100000, 0, 0, 0, 1.0);
+        archive_month(*db, 2025, 11, MonthFigures{});
+        upsert_inv(*db, QStringLiteral("بن"), 1234.5, 10);
         const MarginFieldTexts texts = autofill_margin_fields(*db, 450000.99);
         QCOMPARE(texts.sales, QStringLiteral("1500000"));
         QCOMPARE(texts.purchases, QStringLiteral("300000"));

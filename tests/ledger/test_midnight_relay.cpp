@@ -7,7 +7,9 @@
 #include "core/settings_keys.h"
 #include "core/textforms.h"
 #include "ledger/ledger_components.h"
+#include "ledger/logic/day_records.h"
 #include "ledger/logic/finance_rules.h"
+#include "ledger/logic/ledger_store.h"
 #include "ledger/midnight_controller.h"
 #include "ledger/relay_edit_dialog.h"
 #include "window_fixture.h"
@@ -109,7 +111,7 @@ private Q_SLOTS:
     // ended day's own record, so nothing typed or sold that day is lost.
     void the_ended_day_keeps_its_record() {
         RelayWindow w;
-        w.fixture.db()->upsert_day("2026-03-16", 50000, 12000, 120, 3000, 1000, std::nullopt);
+        upsert_day(*w.fixture.db(), "2026-03-16", 50000, 12000, 120, 3000, 1000, std::nullopt);
         MainWindow& window = w.open();
         w.cashier->sales = 700;  // already the new day's
         w.midnight->_midnight_timer->setInterval(10);
@@ -133,8 +135,23 @@ private Q_SLOTS:
 
         // The date stands: the next checks relay nothing.
         w.midnight->_midnight_timer->stop();
-        w.fixture.db()->upsert_day("2026-03-16", 50000, 12000, 120, 3000, 1000, std::nullopt);
+        upsert_day(*w.fixture.db(), "2026-03-16", 50000, 12000, 120, 3000, 1000, std::nullopt);
         w.midnight->_check_midnight();
+        QVERIFY(w.day("2026-03-16")->is_null(QStringLiteral("day_profit")));
+    }
+
+    // An older version kept an infinity as it was: relaying it is an error, never "done".
+    void an_infinite_figure_is_not_relayed() {
+        RelayWindow w;
+        upsert_day(*w.fixture.db(), "2026-03-16", 50000, 12000, 120, 3000, 1000, std::nullopt);
+        w.fixture.db()->exec(QStringLiteral("UPDATE daily_records SET purchases = 9e999"));
+        MainWindow& window = w.open();
+        w.midnight->_midnight_timer->setInterval(10);
+        w.fixture.clock.set(QDateTime(QDate(2026, 3, 17), QTime(0, 0, 30)));
+        QTRY_COMPARE(toast_text(window), QStringLiteral("خطأ: رقم غير محدود لا يمكن حفظه"));
+        w.midnight->_midnight_timer->stop();
+        QCOMPARE(w.setting(settings_key::auto_relayed_date), QStringLiteral("<none>"));
+        QCOMPARE(w.day("2026-03-16")->real(QStringLiteral("sales")), 50000.0);
         QVERIFY(w.day("2026-03-16")->is_null(QStringLiteral("day_profit")));
     }
 
@@ -167,7 +184,7 @@ private Q_SLOTS:
     void nothing_without_the_cashier_page() {
         QFETCH(bool, cashier);
         RelayWindow w;
-        w.fixture.db()->upsert_day("2026-03-16", 50000, 12000, 120, 3000, 1000, std::nullopt);
+        upsert_day(*w.fixture.db(), "2026-03-16", 50000, 12000, 120, 3000, 1000, std::nullopt);
         MainWindow& window = w.open(cashier);
         if (cashier) {
             w.cashier->built = false;
@@ -224,7 +241,7 @@ private Q_SLOTS:
     // The sales were corrected on the entry page after the relay: the edit keeps them and the count.
     void the_edit_keeps_the_stored_sales() {
         RelayWindow w(QDateTime(QDate(2026, 3, 17), QTime(9, 0)));
-        w.fixture.db()->upsert_day("2026-03-16", 60000, 12000, 120, 3000, 0, 11000.0);
+        upsert_day(*w.fixture.db(), "2026-03-16", 60000, 12000, 120, 3000, 0, 11000.0);
         w.remember_relay("2026-03-16", 50000);
         MainWindow& window = w.open();
         QTRY_VERIFY(w.midnight->relay_card != nullptr);
@@ -263,8 +280,8 @@ private Q_SLOTS:
 
     void the_edit_of_an_archived_month_is_refused() {
         RelayWindow w(QDateTime(QDate(2026, 3, 17), QTime(9, 0)));
-        w.fixture.db()->upsert_day("2026-02-28", 60000, 12000, 120, 3000, 0, 5.0);
-        w.fixture.db()->archive_month(2026, 2, MonthFigures{});
+        upsert_day(*w.fixture.db(), "2026-02-28", 60000, 12000, 120, 3000, 0, 5.0);
+        archive_month(*w.fixture.db(), 2026, 2, MonthFigures{});
         MainWindow& window = w.open();
         window.notif_bar()->hide();  // whatever the start showed
         QString title;

@@ -8,7 +8,9 @@
 #include "core/settings_keys.h"
 #include "ledger/archive_controller.h"
 #include "ledger/archive_dialog.h"
+#include "ledger/logic/day_records.h"
 #include "ledger/logic/finance_rules.h"
+#include "ledger/logic/ledger_store.h"
 #include "ledger/stock_page.h"
 #include "window_fixture.h"
 
@@ -54,9 +56,9 @@ struct ArchiveWindow {
         db->upsert_fc(RENT_LABEL, 600000.9);
         db->upsert_fc(QStringLiteral("أحمد"), 520000);
         db->upsert_fc(QStringLiteral("مريم"), 480000);
-        db->upsert_day("2026-02-01", 100000, 40000, 0, 5000, 0, 1.0);
-        db->upsert_day("2026-02-10", 250000, 90000, 0, 0, 20000, 1.0);
-        db->upsert_inv(QStringLiteral("بن"), 25000, 40);  // 1,000,000
+        upsert_day(*db, "2026-02-01", 100000, 40000, 0, 5000, 0, 1.0);
+        upsert_day(*db, "2026-02-10", 250000, 90000, 0, 0, 20000, 1.0);
+        upsert_inv(*db, QStringLiteral("بن"), 25000, 40);  // 1,000,000
         db->set(QString::fromUtf8(settings_key::prev_inventory), QStringLiteral("400000"));
         db->set(QString::fromUtf8(settings_key::margin_factor), QStringLiteral("0.35"));
     }
@@ -138,7 +140,7 @@ private Q_SLOTS:
         QCOMPARE(w.pending(), QStringLiteral("2026-2"));
         QVERIFY(w.bar_shown());
         QCOMPARE(w.bar()->_arc_rem_lbl->text(), QStringLiteral("تذكير: شهر فبراير 2026 لم يُؤرشف بعد"));
-        QVERIFY(!w.fixture.db()->get_archive(2026, 2).has_value());
+        QVERIFY(!get_archive(*w.fixture.db(), 2026, 2).has_value());
         // The launch screen lies over the bar until the user leaves it.
         QWidget* central = w.fixture.window->stack()->parentWidget();
         QVERIFY(central->children().indexOf(w.fixture.window->launch_overlay()) >
@@ -171,7 +173,7 @@ private Q_SLOTS:
         QVERIFY2(pilot.problems().isEmpty(), qPrintable(pilot.problems()));
         QCOMPARE(w.pending(), QStringLiteral("<none>"));
         QVERIFY(!w.bar_shown());
-        QVERIFY(!w.fixture.db()->get_archive(2026, 2).has_value());
+        QVERIFY(!get_archive(*w.fixture.db(), 2026, 2).has_value());
     }
 
     void start_offers_data() {
@@ -192,7 +194,7 @@ private Q_SLOTS:
         ArchiveWindow w(today);
         w.set_pending(pending);
         if (archived) {
-            w.fixture.db()->archive_month(2026, 2, MonthFigures{});
+            archive_month(*w.fixture.db(), 2026, 2, MonthFigures{});
         }
         ModalPilot pilot;
         MainWindow& window = w.open();
@@ -243,7 +245,7 @@ private Q_SLOTS:
         QCOMPARE(info_title, QStringLiteral(" تم الأرشفة"));
         QCOMPARE(info_text, QStringLiteral("تم أرشفة فبراير 2026"));
 
-        const Row row = *w.fixture.db()->get_archive(2026, 2);
+        const Row row = *get_archive(*w.fixture.db(), 2026, 2);
         QCOMPARE(row.real(QStringLiteral("total_fixed_costs")), 970000.0);
         QCOMPARE(row.real(QStringLiteral("net_profit")), 350000 * 0.35 - 970000);
         QCOMPARE(row.real(QStringLiteral("inventory_open")), 400000.0);
@@ -292,7 +294,7 @@ private Q_SLOTS:
         QTRY_VERIFY2(pilot.problems().isEmpty(), qPrintable(pilot.problems()));
         QVERIFY(!w.bar_shown());
         QCOMPARE(w.pending(), QString());
-        QCOMPARE(w.fixture.db()->get_archive(2026, 2).has_value(), archive_now);
+        QCOMPARE(get_archive(*w.fixture.db(), 2026, 2).has_value(), archive_now);
         if (archive_now) {
             QCOMPARE(title, QStringLiteral("أرشفة فبراير 2026"));
         }
@@ -319,7 +321,7 @@ private Q_SLOTS:
         ArchiveWindow w(QDate(2026, 3, 12));
         MainWindow& window = w.open();
         QVERIFY(!w.archive->_do_archive(2025, 12, 0.0));
-        QVERIFY(!w.fixture.db()->get_archive(2025, 12).has_value());
+        QVERIFY(!get_archive(*w.fixture.db(), 2025, 12).has_value());
         QCOMPARE(toast_text(window), QString());
     }
 };

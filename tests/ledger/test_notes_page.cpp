@@ -2,6 +2,7 @@
 #include <QTest>
 
 #include "ledger/ledger_components.h"
+#include "ledger/logic/ledger_store.h"
 #include "ledger/notes_page.h"
 #include "window_fixture.h"
 
@@ -54,7 +55,7 @@ private Q_SLOTS:
     void markup_is_kept_literally() {
         WindowFixture fixture;
         const QString note = QStringLiteral("<b>سكر</b> & <i>بن</i>\n<table><tr><td>x</td></tr></table>");
-        fixture.db()->save_notes(note);
+        save_notes(*fixture.db(), note);
         NotesPage* page = open_notes(fixture);
         QCOMPARE(page->txt_notes->toPlainText(), note);
         page->txt_notes->appendPlainText(QStringLiteral("&amp;"));

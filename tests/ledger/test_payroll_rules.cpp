@@ -3,6 +3,7 @@
 #include "core/database.h"
 #include "core/textforms.h"
 #include "fixtures.h"
+#include "ledger/logic/day_records.h"
 #include "ledger/logic/finance_rules.h"
 #include "ledger/logic/payroll_rules.h"
 #include "ledger/logic/payroll_store.h"
@@ -27,7 +28,7 @@ void add_entries(DB& db, const QStringList& entries) {
 void add_days(DB& db, const QStringList& days) {
     for (const QString& day : days) {
         const QStringList part = day.split(QLatin1Char('='));
-        db.upsert_day(part[0], part[1].toDouble(), 0, 0, 0, 0, std::nullopt);
+        upsert_day(db, part[0], part[1].toDouble(), 0, 0, 0, 0, std::nullopt);
     }
 }
 

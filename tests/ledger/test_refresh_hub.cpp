@@ -4,6 +4,8 @@
 
 #include "ledger/entry_page.h"
 #include "ledger/ledger_components.h"
+#include "ledger/logic/day_records.h"
+#include "ledger/logic/ledger_store.h"
 #include "ledger/refresh_hub.h"
 #include "shell/api/advisor.h"
 #include "shell/topbar.h"
@@ -106,7 +108,7 @@ private:
 void add_days(WindowFixture& fixture, const QStringList& dates) {
     auto db = fixture.db();
     for (const QString& date : dates) {
-        db->upsert_day(date, 1000, 0, 0, 0, 0, 1.0);
+        upsert_day(*db, date, 1000, 0, 0, 0, 0, 1.0);
     }
 }
 
@@ -119,8 +121,8 @@ private Q_SLOTS:
     void the_steps_in_order() {
         HubWindow hub;
         add_days(hub.fixture, {"2026-02-27", "2026-03-02"});
-        hub.fixture.db()->upsert_inv(QStringLiteral("سكر"), 1, 1);
-        hub.fixture.db()->upsert_inv(QStringLiteral("بن"), 1, 1);
+        upsert_inv(*hub.fixture.db(), QStringLiteral("سكر"), 1, 1);
+        upsert_inv(*hub.fixture.db(), QStringLiteral("بن"), 1, 1);
         hub.open();
         QVERIFY(hub.hub()._refresh_all());
         QCOMPARE(hub.log.calls,

@@ -3,7 +3,9 @@
 
 #include "core/settings_keys.h"
 #include "fixtures.h"
+#include "ledger/logic/day_records.h"
 #include "ledger/logic/finance_rules.h"
+#include "ledger/logic/ledger_store.h"
 #include "ledger/logic/relay_store.h"
 
 using namespace nuvra;
@@ -61,7 +63,7 @@ private Q_SLOTS:
         TempProgramDir dir;
         auto db = march_db(dir);
         if (stored) {
-            db->upsert_day(date, 50000, 12000, 120, 3000, 1000, std::nullopt);
+            upsert_day(*db, date, 50000, 12000, 120, 3000, 1000, std::nullopt);
         }
         const RelayedFigures relayed = relay_day(*db, date, FACTOR, TODAY);
         const Row row = day_row(*db, date);
@@ -85,7 +87,7 @@ private Q_SLOTS:
     void the_relay_is_one_unit() {
         TempProgramDir dir;
         auto db = march_db(dir);
-        db->upsert_day("2026-03-16", 50000, 12000, 120, 3000, 1000, std::nullopt);
+        upsert_day(*db, "2026-03-16", 50000, 12000, 120, 3000, 1000, std::nullopt);
         db->exec(
             QStringLiteral("CREATE TRIGGER refuse_notice BEFORE INSERT ON settings WHEN NEW.key = "
                            "'auto_relay_notified' BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
@@ -98,7 +100,7 @@ private Q_SLOTS:
         TempProgramDir dir;
         auto db = march_db(dir);
         QVERIFY(!pending_relay_notice(*db).has_value());
-        db->upsert_day("2026-03-16", 50000, 12000, 120, 3000, 1000, std::nullopt);
+        upsert_day(*db, "2026-03-16", 50000, 12000, 120, 3000, 1000, std::nullopt);
         relay_day(*db, "2026-03-16", FACTOR, TODAY);
         std::optional<RelayNotice> notice = pending_relay_notice(*db);
         QVERIFY(notice.has_value());
@@ -120,10 +122,10 @@ private Q_SLOTS:
     void the_edit_keeps_the_stored_sales_and_count() {
         TempProgramDir dir;
         auto db = march_db(dir);
-        db->upsert_day("2026-03-16", 50000, 12000, 120, 3000, 1000, std::nullopt);
+        upsert_day(*db, "2026-03-16", 50000, 12000, 120, 3000, 1000, std::nullopt);
         relay_day(*db, "2026-03-16", FACTOR, TODAY);
         // The owner corrects the sales on the entry page after the relay.
-        db->upsert_day("2026-03-16", 60000, 12000, 120, 3000, 1000, 11000.0);
+        upsert_day(*db, "2026-03-16", 60000, 12000, 120, 3000, 1000, 11000.0);
         QCOMPARE(save_relay_edit(*db, "2026-03-16", 50000, 20000, 4000, 0, FACTOR, TODAY),
                  RelayEditOutcome::Saved);
         const Row row = day_row(*db, "2026-03-16");
@@ -148,8 +150,8 @@ private Q_SLOTS:
     void the_edit_of_an_archived_month_is_refused() {
         TempProgramDir dir;
         auto db = march_db(dir);
-        db->upsert_day("2026-02-28", 50000, 12000, 120, 3000, 1000, 5.0);
-        db->archive_month(2026, 2, MonthFigures{});
+        upsert_day(*db, "2026-02-28", 50000, 12000, 120, 3000, 1000, 5.0);
+        archive_month(*db, 2026, 2, MonthFigures{});
         QCOMPARE(save_relay_edit(*db, "2026-02-28", 50000, 99000, 0, 0, FACTOR, QDate(2026, 3, 1)),
                  RelayEditOutcome::MonthArchived);
         const Row row = day_row(*db, "2026-02-28");

@@ -8,6 +8,7 @@
 
 #include "core/settings_keys.h"
 #include "ledger/ledger_components.h"
+#include "ledger/logic/ledger_store.h"
 #include "ledger/stock_page.h"
 #include "ui/theme.h"
 #include "window_fixture.h"
@@ -20,9 +21,9 @@ namespace {
 struct StockWindow {
     StockWindow() {
         auto db = fixture.db();
-        db->upsert_inv(QStringLiteral("بن"), 1250.75, 2.5);
-        db->upsert_inv(QStringLiteral("سكر"), 1000, 3);
-        db->upsert_inv(QStringLiteral("شاي"), 2000, 0);
+        upsert_inv(*db, QStringLiteral("بن"), 1250.75, 2.5);
+        upsert_inv(*db, QStringLiteral("سكر"), 1000, 3);
+        upsert_inv(*db, QStringLiteral("شاي"), 2000, 0);
         db->set(QString::fromUtf8(settings_key::prev_inventory), QStringLiteral("1500000"));
     }
     StockPage* open() {
@@ -162,7 +163,7 @@ private Q_SLOTS:
 
     void delete_asks_first() {
         StockWindow w;
-        w.fixture.db()->upsert_inv(QStringLiteral("<b>هيل</b>"), 3000, 1);
+        upsert_inv(*w.fixture.db(), QStringLiteral("<b>هيل</b>"), 3000, 1);
         StockPage* page = w.open();
         w.click_row(QStringLiteral("<b>هيل</b>"));
         QCOMPARE(page->cmb_is->currentText(), QStringLiteral("<b>هيل</b>"));

@@ -1,6 +1,7 @@
 #include <QTest>
 
 #include "fixtures.h"
+#include "ledger/logic/ledger_store.h"
 #include "ledger/logic/stock_rules.h"
 
 using namespace nuvra;
@@ -108,7 +109,7 @@ private Q_SLOTS:
     void adding_keeps_an_existing_item() {
         TempProgramDir dir;
         auto db = dir.open_db();
-        db->upsert_inv(QStringLiteral("سكر"), 1250.75, 2.5);
+        upsert_inv(*db, QStringLiteral("سكر"), 1250.75, 2.5);
         QVERIFY(!add_stock_item(*db, QStringLiteral("سكر")));
         QVERIFY(add_stock_item(*db, QStringLiteral("بن")));
         QCOMPARE(find_stock_item(*db, QStringLiteral("سكر"))->price, 1250.75);

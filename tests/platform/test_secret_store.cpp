@@ -1,3 +1,4 @@
+#include <sys/stat.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -72,6 +73,33 @@ private Q_SLOTS:
         const QByteArray key = contents(key_file_);
         platform_->secrets().protect(QStringLiteral("sk-other"));
         QCOMPARE(contents(key_file_), key);
+    }
+
+    // The folder of the key file, and any folder made above it, is the user's alone from the start;
+    // a folder that is already there keeps the mode its owner gave it.
+    void the_key_folder_is_made_private() {
+        const mode_t earlier = umask(022);
+        const QString nested = QDir(config_home_.path()).filePath(QStringLiteral("made/here"));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(nested));
+        const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+        platform_->secrets().protect(QStringLiteral("gsk_secret"));
+        umask(earlier);
+        const QFileDevice::Permissions owner_only =
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+        const auto mode = [](const QString& path) {
+            return QFileInfo(path).permissions() &
+                   ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+        };
+        for (QString folder = dir; folder != config_home_.path(); folder = QFileInfo(folder).path()) {
+            QCOMPARE(mode(folder), owner_only);
+        }
+        QCOMPARE(mode(QDir(dir).filePath(QStringLiteral("secret.key"))), OWNER_ONLY);
+
+        QFile::remove(QDir(dir).filePath(QStringLiteral("secret.key")));
+        const QFileDevice::Permissions chosen = owner_only | QFileDevice::ReadGroup | QFileDevice::ExeGroup;
+        QVERIFY(QFile::setPermissions(dir, chosen));
+        platform_->secrets().protect(QStringLiteral("gsk_secret"));
+        QCOMPARE(mode(dir), chosen);
     }
 
     // A key file that cannot be read is not replaced silently: it is kept beside the new one and

@@ -394,14 +394,19 @@ private Q_SLOTS:
             fx->window.db()->scalar(QStringLiteral("SELECT value FROM app_state WHERE key = 'unsaved_cart'")),
             QVariant(QStringLiteral("[[\"شاي\", 500.0, 1], [\"قهوة\", 1500.0, 2]]")));
 
+        // Each pilot lives only while its dialog is due: one still alive would take (and refuse) a later
+        // offer before the next pilot saw it.
         QString summary;
-        ModalPilot pilot({[&summary, restore](QWidget* dialog) {
-            QCOMPARE(dialog->windowTitle(), QStringLiteral("استعادة"));
-            summary = dialog->findChild<QLabel*>(QStringLiteral("restore_summary"))->text();
-            button_with_text(dialog, restore ? QStringLiteral("استعادة") : QStringLiteral("تجاهل"))->click();
-        }});
-        page = fx->open_cashier();
-        QTRY_VERIFY(pilot.problems().isEmpty());
+        {
+            ModalPilot pilot({[&summary, restore](QWidget* dialog) {
+                QCOMPARE(dialog->windowTitle(), QStringLiteral("استعادة"));
+                summary = dialog->findChild<QLabel*>(QStringLiteral("restore_summary"))->text();
+                button_with_text(dialog, restore ? QStringLiteral("استعادة") : QStringLiteral("تجاهل"))
+                    ->click();
+            }});
+            page = fx->open_cashier();
+            QTRY_VERIFY(pilot.problems().isEmpty());
+        }
         QTRY_COMPARE(fx->window.db()->scalar(QStringLiteral("SELECT COUNT(*) FROM app_state")).toInt(), 0);
         QCOMPARE(summary, QStringLiteral("2 عنصر — الإجمالي: 3,500 د.ع\nالنوع: سفري"));
         if (restore) {
@@ -414,8 +419,23 @@ private Q_SLOTS:
         } else {
             QVERIFY(page->_cs_items.empty());
         }
-        // Offered once: the next run has nothing to offer.
         fx->close();
+        if (restore) {
+            // The restored cart, still open at the close, is kept again like any open cart.
+            QCOMPARE(fx->window.db()->scalar(
+                         QStringLiteral("SELECT value FROM app_state WHERE key = 'unsaved_cart'")),
+                     QVariant(QStringLiteral("[[\"شاي\", 500.0, 1], [\"قهوة\", 1500.0, 2]]")));
+            ModalPilot again({[](QWidget* dialog) {
+                QCOMPARE(dialog->windowTitle(), QStringLiteral("استعادة"));
+                button_with_text(dialog, QStringLiteral("تجاهل"))->click();
+            }});
+            page = fx->open_cashier();
+            QTRY_VERIFY(again.problems().isEmpty());
+            QTRY_COMPARE(fx->window.db()->scalar(QStringLiteral("SELECT COUNT(*) FROM app_state")).toInt(),
+                         0);
+            fx->close();
+        }
+        // Offered once: the next run has nothing to offer.
         ModalPilot none;
         page = fx->open_cashier();
         QTest::qWait(300);
@@ -604,6 +624,23 @@ private Q_SLOTS:
         page->findChild<QPushButton*>(QStringLiteral("cs_pay_btn"))->click();
         QCOMPARE(fx->printer->receipts.back().inv_num, 3);
         QCOMPARE(page->_cs_invoices.size(), size_t(3));
+    }
+
+    // Two of an item priced 1e308 make a total that no number holds: nothing is posted or printed.
+    void a_total_beyond_any_number_is_refused() {
+        CashierPage* page = fx->open_cashier();
+        page->_set_order_type(false);
+        fx->tap(QStringLiteral("شاي"));
+        page->_cs_items.push_back({QStringLiteral("ذهب"), 1e308, 2});
+        page->_refresh_cashier_table();
+        page->findChild<QPushButton*>(QStringLiteral("cs_pay_btn"))->click();
+        QCOMPARE(toast_text(*fx->window.window),
+                 QStringLiteral("فشل حفظ الفاتورة: الإجمالي أكبر من أن يُحسب"));
+        QCOMPARE(fx->invoices(), 0);
+        QCOMPARE(fx->window.db()->scalar(QStringLiteral("SELECT COUNT(*) FROM daily_records")).toInt(), 0);
+        QCOMPARE(cart_lines(page), (QStringList{"شاي×1@500", "ذهب×2@1e+308"}));
+        QVERIFY(page->_cs_invoices.empty());
+        QVERIFY(fx->printer->receipts.empty());
     }
 
     void a_failed_sale_keeps_the_cart() {

@@ -71,7 +71,7 @@ class TestDailyReport : public QObject {
         db->exec(invoice, {DAY, QStringLiteral("11:30:00"), 500, QStringLiteral("ghost"), 0});
         db->exec(invoice,
                  {QStringLiteral("2026-03-15"), QStringLiteral("09:05:10"), 9999, QStringLiteral("sara"), 0});
-        db->upsert_day(DAY, 12000, 5000, 0, 3000, 2000, std::nullopt);
+        upsert_day(*db, DAY, 12000, 5000, 0, 3000, 2000, std::nullopt);
 
         const QString expense = QStringLiteral(
             "INSERT INTO expenses(date, type, amount, note, created_at) VALUES(?, ?, ?, ?, ?)");
@@ -124,7 +124,7 @@ private Q_SLOTS:
     }
 
     void without_purchase_expenses_the_record_s_purchases_open() {
-        db->upsert_day(DAY, 0, 5000, 4, 3000, 0, std::nullopt);
+        upsert_day(*db, DAY, 0, 5000, 4, 3000, 0, std::nullopt);
         const DayOpening opening = read_day_opening(*db, DAY);
         QCOMPARE(opening.purchases, 5000.0);
         QCOMPARE(opening.withdrawals, 3000.0);
@@ -278,7 +278,7 @@ private Q_SLOTS:
         QFETCH(bool, recorded);
         QFETCH(QString, after);
         if (recorded) {
-            db->upsert_day(DAY, 9000, 100, 6, 100, 100, profit);
+            upsert_day(*db, DAY, 9000, 100, 6, 100, 100, profit);
         }
         save_day_entries(*db, DAY, {700, 400, 50});
         QCOMPARE(day_text(*db), after);

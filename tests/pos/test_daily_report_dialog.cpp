@@ -269,7 +269,7 @@ private Q_SLOTS:
     void the_opening_figures_hold_while_the_dialog_is_open() {
         CashierPage* page = fx->open_cashier();
         auto db = fx->window.db();
-        db->upsert_day(DAY, 8000, 0, 0, 3000, 0, std::nullopt);
+        upsert_day(*db, DAY, 8000, 0, 0, 3000, 0, std::nullopt);
         db->exec(QStringLiteral("INSERT INTO withdrawal_notes(date, amount, note) VALUES(?, 2000, 'نقل')"),
                  {DAY});
 

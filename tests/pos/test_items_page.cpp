@@ -213,6 +213,10 @@ private Q_SLOTS:
                                  << "500" << false << "أدخل اسم المادة";
         QTest::newRow("unreadable price") << "كيك"
                                           << "5OO" << false << "تحقق من صحة الأرقام";
+        QTest::newRow("a price beyond any amount of money") << "كيك"
+                                                            << "1e308" << false << "تحقق من صحة الأرقام";
+        QTest::newRow("a price of a trillion") << "كيك"
+                                               << "1,000,000,000,000" << false << "تحقق من صحة الأرقام";
         QTest::newRow("the insert fails") << "كيك"
                                           << "500" << true << "خطأ: disk is full";
     }

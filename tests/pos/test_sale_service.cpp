@@ -1,10 +1,18 @@
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <QTest>
+#include <chrono>
+#include <random>
+#include <thread>
 
 #include "core/database.h"
 #include "core/records.h"
 #include "fixtures.h"
+#include "ledger/logic/day_records.h"
 #include "pos/logic/catalogue_store.h"
 #include "pos/logic/hall_tables.h"
+#include "pos/logic/order_types.h"
 #include "pos/logic/sale_service.h"
 
 using namespace nuvra;
@@ -55,6 +63,30 @@ Sale sale_of(std::vector<CartLine> lines, double net, double discount = 0) {
     sale.order_type = QStringLiteral("سفري");
     sale.at = NOON;
     return sale;
+}
+
+// The child's part of the kill test: sells until it is killed, as the checkout sells, each sale's
+// order kept first where the cashier keeps it (a hall table's row, or the walk-in cart in app_state),
+// every sale's line named by its own number.
+[[noreturn]] void sell_until_killed(const QString& path, int first) {
+    try {
+        Connection db(path, Connection::Mode::ReadWrite);
+        // A killed process loses nothing the system already holds: no need to wait for the disk.
+        db.exec(QStringLiteral("PRAGMA synchronous = OFF"));
+        for (int number = first;; ++number) {
+            const std::vector<CartLine> lines{{QStringLiteral("صنف %1").arg(number), 500, 1}};
+            Sale sale = sale_of(lines, 500);
+            if (number % 2 == 0) {
+                sale.table_id = 1 + number % 5;
+                save_table_order(db, *sale.table_id, lines, {{lines.front().name, QStringLiteral("خفيف")}});
+            } else {
+                save_unfinished_cart(db, lines, {}, ORDER_TAKEAWAY);
+            }
+            post_sale(db, sale);
+        }
+    } catch (...) {
+    }
+    _exit(3);
 }
 
 }  // namespace
@@ -149,7 +181,7 @@ private Q_SLOTS:
     }
 
     void a_later_sale_raises_only_the_days_sales() {
-        db->upsert_day(QStringLiteral("2026-03-16"), 1000, 300, 4, 50, 20, 125.5);
+        upsert_day(*db, QStringLiteral("2026-03-16"), 1000, 300, 4, 50, 20, 125.5);
         add(*db, "شاي", 500, 200, 10);
         post_sale(*db, sale_of({{QStringLiteral("شاي"), 500, 1}}, 500));
         // A 100 % discount posts an invoice of 0 and adds nothing.
@@ -166,7 +198,7 @@ private Q_SLOTS:
     }
 
     void a_failure_at_the_third_line_changes_nothing() {
-        db->upsert_day(QStringLiteral("2026-03-16"), 1000, 0, 0, 0, 0, std::nullopt);
+        upsert_day(*db, QStringLiteral("2026-03-16"), 1000, 0, 0, 0, 0, std::nullopt);
         add(*db, "أ", 100, 10, 5);
         add(*db, "ب", 200, 20, 5);
         add(*db, "ج", 300, 30, 5);
@@ -187,6 +219,44 @@ private Q_SLOTS:
         }
         QCOMPARE(four_tables(*db), before);
         QVERIFY(!db->in_transaction());
+    }
+
+    void a_kill_leaves_the_sale_and_what_it_consumed_together() {
+        const QString path = dir->db_path();
+        db.reset();
+        std::mt19937 random(20260316);
+        std::uniform_int_distribution<int> kill_after_us(0, 15000);
+        for (int round = 0; round < 300; ++round) {
+            const pid_t child = fork();
+            QVERIFY(child >= 0);
+            if (child == 0) {
+                sell_until_killed(path, round * 100000);
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(kill_after_us(random)));
+            kill(child, SIGKILL);
+            int status = 0;
+            QCOMPARE(waitpid(child, &status, 0), child);
+            QVERIFY2(WIFSIGNALED(status), "the child stopped selling by itself");
+
+            Connection after(path, Connection::Mode::ReadWrite);
+            const QString when = QStringLiteral("after kill %1").arg(round);
+            // A posted order left on its table, or as the kept walk-in cart, would be offered again.
+            QVERIFY2(after.scalar(QStringLiteral("SELECT COUNT(*) FROM hall_tables t JOIN invoices i ON "
+                                                 "i.items_json = t.order_json"))
+                             .toInt() == 0,
+                     qPrintable(when));
+            QVERIFY2(after.scalar(QStringLiteral("SELECT COUNT(*) FROM app_state a JOIN invoices i ON "
+                                                 "a.key = 'unsaved_cart' AND a.value = i.items_json"))
+                             .toInt() == 0,
+                     qPrintable(when));
+            QVERIFY2(after
+                         .scalar(QStringLiteral("SELECT (SELECT COALESCE(SUM(net), 0) FROM invoices) = "
+                                                "(SELECT COALESCE(SUM(sales), 0) FROM daily_records)"))
+                         .toBool(),
+                     qPrintable(when));
+        }
+        Connection after(path, Connection::Mode::ReadOnly);
+        QVERIFY(after.scalar(QStringLiteral("SELECT COUNT(*) FROM invoices")).toInt() > 0);
     }
 
     void the_invoice_number_counts_returned_invoices() {

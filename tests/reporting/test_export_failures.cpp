@@ -14,6 +14,8 @@
 #include "export_files.h"
 #include "fixtures.h"
 #include "kitchen_fixture.h"
+#include "ledger/logic/day_records.h"
+#include "ledger/logic/ledger_store.h"
 #include "reporting/logic/csv_ledger.h"
 #include "reporting/logic/kitchen_export.h"
 #include "reporting/logic/xlsx_ledger.h"
@@ -48,11 +50,11 @@ void make_shop(const QString& path, const QString& pictures) {
         db.set(QString::fromUtf8(settings_key::kitchen_device_id), QStringLiteral("kitchen-pc"));
         QDate day(2018, 1, 1);
         for (int i = 0; i < 3000; ++i, day = day.addDays(1)) {
-            db.upsert_day(day.toString(Qt::ISODate), 100000.0 + i, 25000.5, 40, 1000, 0,
-                          i % 7 == 0 ? std::nullopt : std::optional<double>(31000.25 + i));
+            upsert_day(db, day.toString(Qt::ISODate), 100000.0 + i, 25000.5, 40, 1000, 0,
+                       i % 7 == 0 ? std::nullopt : std::optional<double>(31000.25 + i));
         }
         for (int i = 0; i < 300; ++i) {
-            db.upsert_inv(QStringLiteral("صنف %1").arg(i, 3, 10, QLatin1Char('0')), 1250.5, i);
+            upsert_inv(db, QStringLiteral("صنف %1").arg(i, 3, 10, QLatin1Char('0')), 1250.5, i);
         }
         db.exec(ITEMS_TABLE);
         QDir().mkpath(pictures);

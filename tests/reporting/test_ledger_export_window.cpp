@@ -1,6 +1,8 @@
 #include <QTest>
 
 #include "export_dialogs.h"
+#include "ledger/logic/day_records.h"
+#include "ledger/logic/ledger_store.h"
 #include "reporting/reporting_components.h"
 #include "shell/settings_page.h"
 
@@ -49,9 +51,9 @@ class TestLedgerExportWindow : public QObject {
             Transaction all(*db);
             QDate day(2020, 1, 1);
             for (int i = 0; i < 1500; ++i, day = day.addDays(1)) {
-                db->upsert_day(day.toString(Qt::ISODate), 95000.0 + i, 20000, 30, 500, 0, 28000.5 + i);
+                upsert_day(*db, day.toString(Qt::ISODate), 95000.0 + i, 20000, 30, 500, 0, 28000.5 + i);
             }
-            db->upsert_inv(QStringLiteral("سكر"), 1500, 10);
+            upsert_inv(*db, QStringLiteral("سكر"), 1500, 10);
             all.commit();
         }
         MainWindow& window = fixture->open(settings_with_exports());

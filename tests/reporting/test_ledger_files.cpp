@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -7,6 +8,8 @@
 #include <cstdlib>
 
 #include "fixtures.h"
+#include "ledger/logic/day_records.h"
+#include "ledger/logic/ledger_store.h"
 #include "reporting/logic/csv_ledger.h"
 #include "reporting/logic/xlsx_ledger.h"
 
@@ -66,13 +69,13 @@ void same_cells(const QJsonArray& read, const QJsonArray& expected) {
 
 void fill_ledger(DB& db) {
     // Written out of date order; one day has no profit value.
-    db.upsert_day(QStringLiteral("2026-01-03"), 0.1 + 0.2, 1e16, 0, 2.5e-07, 0, std::nullopt);
-    db.upsert_day(QStringLiteral("2026-01-01"), 150000, 20000, 12, 5000, 0, 45000.5);
-    db.upsert_day(QStringLiteral("2026-01-02"), 98000.25, 0, 7, 0, 100000, -1250.75);
-    db.upsert_inv(QStringLiteral("قهوة"), 12000, 3);
-    db.upsert_inv(QStringLiteral("السكر"), 1500, 10);
-    db.upsert_inv(QStringLiteral("Cups"), 25, 400);
-    db.upsert_inv(QStringLiteral("حليب"), 0.5, 2.5);
+    upsert_day(db, QStringLiteral("2026-01-03"), 0.1 + 0.2, 1e16, 0, 2.5e-07, 0, std::nullopt);
+    upsert_day(db, QStringLiteral("2026-01-01"), 150000, 20000, 12, 5000, 0, 45000.5);
+    upsert_day(db, QStringLiteral("2026-01-02"), 98000.25, 0, 7, 0, 100000, -1250.75);
+    upsert_inv(db, QStringLiteral("قهوة"), 12000, 3);
+    upsert_inv(db, QStringLiteral("السكر"), 1500, 10);
+    upsert_inv(db, QStringLiteral("Cups"), 25, 400);
+    upsert_inv(db, QStringLiteral("حليب"), 0.5, 2.5);
 }
 
 }  // namespace
@@ -107,8 +110,8 @@ private Q_SLOTS:
     }
 
     void csv_numbers_read_back_exactly() {
-        const QList<QByteArray> lines = ledger_csv(db->get_all_days()).split('\n');
-        const Rows days = db->get_all_days();
+        const QList<QByteArray> lines = ledger_csv(get_all_days(*db)).split('\n');
+        const Rows days = get_all_days(*db);
         const QStringList columns = {QStringLiteral("sales"), QStringLiteral("purchases"),
                                      QStringLiteral("withdrawals"), QStringLiteral("added_capital")};
         for (size_t i = 0; i < days.size(); ++i) {
@@ -126,15 +129,49 @@ private Q_SLOTS:
                            "day_profit) VALUES(?, ?, ?, ?, ?, ?)"),
             {QStringLiteral("2026-01-04"), QStringLiteral("1,500"), QStringLiteral("say \"no\""),
              QStringLiteral("two\r\nlines"), QStringLiteral("plain"), qint64(7)});
-        const QByteArray text = ledger_csv(db->get_all_days());
+        const QByteArray text = ledger_csv(get_all_days(*db));
         QVERIFY(text.endsWith("2026-01-04,\"1,500\",\"say \"\"no\"\"\",\"two\r\nlines\",plain,7.0\r\n"));
     }
 
     void an_empty_ledger_has_its_header() {
         db->exec(QStringLiteral("DELETE FROM daily_records"));
-        QCOMPARE(ledger_csv(db->get_all_days()),
+        QCOMPARE(ledger_csv(get_all_days(*db)),
                  QByteArray("\xEF\xBB\xBF"
                             "التاريخ,المبيعات,المشتريات,السحوبات,رأس المال المضاف,ربح اليوم\r\n"));
+    }
+
+    // A save killed midway leaves its hidden temporary in the owner's folder; the next save of that
+    // file removes it, and only it.
+    void the_next_save_removes_its_stale_temporary_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("other");
+        QTest::newRow("csv") << "ledger.csv"
+                             << "ledger.xlsx";
+        QTest::newRow("workbook") << "ledger.xlsx"
+                                  << "ledger.csv";
+    }
+    void the_next_save_removes_its_stale_temporary() {
+        QFETCH(QString, name);
+        QFETCH(QString, other);
+        const QString folder = dir->file(QStringLiteral("out"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString hex = QStringLiteral("0123456789abcdef0123456789abcdef");
+        const QString stale = QStringLiteral(".%1.%2.tmp").arg(name, hex);
+        const QString foreign = QStringLiteral(".%1.%2.tmp").arg(other, hex);
+        for (const QString& left : {stale, foreign}) {
+            QFile file(QDir(folder).filePath(left));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(4096, 'p'));
+        }
+        const QString path = QDir(folder).filePath(name);
+        if (name.endsWith(QStringLiteral(".csv"))) {
+            write_ledger_csv(*db, path);
+        } else {
+            write_ledger_workbook(*db, path);
+        }
+        QStringList expected = {name, foreign};
+        expected.sort();
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
     }
 
     void the_workbook_read_back() {

@@ -6,6 +6,8 @@
 #include <QUrl>
 
 #include "core/settings_keys.h"
+#include "ledger/logic/day_records.h"
+#include "ledger/logic/ledger_store.h"
 #include "report_fixture.h"
 #include "reporting/report_centre.h"
 #include "reporting/report_period_dialog.h"
@@ -146,7 +148,7 @@ private Q_SLOTS:
         QFETCH(bool, kitchen);
         {
             auto store = db();
-            store->upsert_day(QStringLiteral("2025-03-04"), 100, 0, 0, 0, 0, std::nullopt);
+            upsert_day(*store, QStringLiteral("2025-03-04"), 100, 0, 0, 0, 0, std::nullopt);
             add_invoice(*store, QStringLiteral("2025-03-02"), QStringLiteral("10:00:00"), 100);
             add_invoice(*store, QStringLiteral("2025-13-02"), QStringLiteral("10:00:00"), 100);
             add_line(*store, QStringLiteral("Tea"), 1, 100, 0, QStringLiteral("2025-03-03"));
@@ -211,7 +213,7 @@ private Q_SLOTS:
             auto store = db();
             for (int d = 1; d <= 5; ++d) {
                 days << QStringLiteral("2025-03-0%1").arg(d);
-                store->upsert_day(days.last(), 100, 0, 0, 0, 0, std::nullopt);
+                upsert_day(*store, days.last(), 100, 0, 0, 0, 0, std::nullopt);
             }
         }
         const QStringList top = {from, QStringLiteral("2025-03-03"), to};
@@ -557,7 +559,7 @@ private Q_SLOTS:
     }
 
     void the_full_report() {
-        db()->save_notes(QStringLiteral("Order more beans\nPay the rent"));
+        save_notes(*db(), QStringLiteral("Order more beans\nPay the rent"));
         window->fields()._last_summary = march_summary();
         chosen_path = out(QStringLiteral("full.pdf"));
         QVERIFY(centre->_export_pdf());
@@ -653,7 +655,7 @@ private Q_SLOTS:
         {
             auto store = db();
             for (const char* date : {"2025-03-01", "2025-03-05", "2025-03-10"}) {
-                store->upsert_day(QString::fromLatin1(date), 100, 0, 0, 0, 0, std::nullopt);
+                upsert_day(*store, QString::fromLatin1(date), 100, 0, 0, 0, 0, std::nullopt);
             }
         }
         const QStringList days = {"2025-03-01", "2025-03-05", "2025-03-10"};

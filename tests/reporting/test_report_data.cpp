@@ -2,6 +2,7 @@
 
 #include "core/database.h"
 #include "fixtures.h"
+#include "ledger/logic/day_records.h"
 #include "report_fixture.h"
 #include "reporting/logic/report_data.h"
 
@@ -49,8 +50,8 @@ private Q_SLOTS:
     }
 
     void the_period_dates() {
-        db->upsert_day(QStringLiteral("2025-03-05"), 100, 0, 0, 0, 0, std::nullopt);
-        db->upsert_day(QStringLiteral("2025-03-01"), 100, 0, 0, 0, 0, std::nullopt);
+        upsert_day(*db, QStringLiteral("2025-03-05"), 100, 0, 0, 0, 0, std::nullopt);
+        upsert_day(*db, QStringLiteral("2025-03-01"), 100, 0, 0, 0, 0, std::nullopt);
         add_invoice(*db, QStringLiteral("2025-03-02"), QStringLiteral("10:00:00"), 100);
         add_invoice(*db, QStringLiteral("2025-03-02"), QStringLiteral("11:00:00"), 100);
         // Hand edits and older files leave texts that are not dates.

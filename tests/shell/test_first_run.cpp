@@ -6,6 +6,7 @@
 #include "core/config.h"
 #include "core/database.h"
 #include "fixtures.h"
+#include "ledger/logic/ledger_store.h"
 #include "shell/first_run_dialog.h"
 
 using namespace nuvra;
@@ -131,10 +132,10 @@ private Q_SLOTS:
         QCOMPARE(costs[1].text("label"), QStringLiteral("راتب الموظف 1"));
         QCOMPARE(costs[1].real("value"), 0.0);
 
-        const Rows stock = db->get_inv();
+        const Rows stock = get_inv(*db);
         QCOMPARE(stock.size(), size_t(1));
         QCOMPARE(stock[0].text("name"), QStringLiteral("أخرى"));
-        QCOMPARE(db->inv_total(), 0.0);
+        QCOMPARE(inv_total(*db), 0.0);
     }
 
     void enter_runs_the_checks_once_and_never_closes() {

@@ -1,3 +1,6 @@
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <QApplication>
 #include <QFile>
 #include <QHelpEvent>
@@ -51,6 +54,25 @@ void close_main_window_when_shown(bool& seen) {
     });
     timer->start(20);
 }
+
+// While it lives, the thread lacks the override by which root opens any file for writing, so that a
+// file without write access is one for root too; for other users it changes nothing.
+class WithoutFileOverride {
+public:
+    WithoutFileOverride() {
+        syscall(SYS_capget, &header_, saved_);
+        __user_cap_data_struct reduced[2] = {saved_[0], saved_[1]};
+        reduced[0].effective &= ~(1U << CAP_DAC_OVERRIDE);
+        syscall(SYS_capset, &header_, reduced);
+    }
+    ~WithoutFileOverride() { syscall(SYS_capset, &header_, saved_); }
+    WithoutFileOverride(const WithoutFileOverride&) = delete;
+    WithoutFileOverride& operator=(const WithoutFileOverride&) = delete;
+
+private:
+    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved_[2]{};
+};
 
 }  // namespace
 
@@ -140,6 +162,28 @@ private Q_SLOTS:
         QVERIFY(log.open(QIODevice::ReadOnly));
         QVERIFY(QString::fromUtf8(log.readAll())
                     .contains(QStringLiteral("ERROR Database open failed: file is not a database")));
+    }
+
+    void a_read_only_database_without_users_is_reported() {
+        TempProgramDir dir;
+        dir.open_db();
+        QVERIFY(QFile::setPermissions(
+            dir.db_path(), QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        const WithoutFileOverride as_any_user;
+        FakePlatform platform;
+        FakeClock clock;
+        QString shown;
+        QString message;
+        on_next_modal([&shown, &message](QWidget* modal) {
+            shown = QString::fromLatin1(modal->metaObject()->className());
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                message = box->text();
+            }
+            qobject_cast<QDialog*>(modal)->reject();
+        });
+        QCOMPARE(run_program(platform, clock, ComponentSet()), 1);
+        QCOMPARE(shown, QStringLiteral("QMessageBox"));
+        QCOMPARE(message, QStringLiteral("تعذر فتح قاعدة البيانات:\nattempt to write a readonly database"));
     }
 
     void qt_dialogs_speak_arabic_right_to_left() {

@@ -161,11 +161,16 @@ void LocalHttpServer::answer(QTcpSocket* socket, const Reply& reply) {
     if (!reply.content_type.isEmpty()) {
         bytes += "Content-Type: " + reply.content_type + "\r\n";
     }
-    bytes += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
-    bytes += "Connection: close\r\n\r\n";
+    if (reply.declared_length != -2) {
+        const qint64 length = reply.declared_length >= 0 ? reply.declared_length : reply.body.size();
+        bytes += "Content-Length: " + QByteArray::number(length) + "\r\n";
+    }
+    bytes += reply.keep_alive ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";
     bytes += reply.body;
     socket->write(bytes);
-    socket->disconnectFromHost();
+    if (!reply.keep_alive && reply.declared_length <= reply.body.size()) {
+        socket->disconnectFromHost();
+    }
 }
 
 }  // namespace nuvra::testing

@@ -44,10 +44,24 @@ public:
         int status = 200;
         QByteArray body;
         QByteArray content_type = "application/json";
-        int delay_ms = 0;  // before answering or closing
+        int delay_ms = 0;         // before answering or closing
+        bool keep_alive = false;  // the connection stays open for the next request
+        // The Content-Length sent: -1 for the body's own, -2 for none (the body ends with the
+        // connection). A length above the body's leaves the connection open after it.
+        qint64 declared_length = -1;
 
         static Reply json(int status, const QByteArray& body, int delay_ms = 0) {
             return {Kind::Respond, status, body, "application/json", delay_ms};
+        }
+        static Reply kept_alive(int status, const QByteArray& body) {
+            Reply reply = json(status, body);
+            reply.keep_alive = true;
+            return reply;
+        }
+        static Reply declaring(qint64 length, const QByteArray& body) {
+            Reply reply = json(200, body);
+            reply.declared_length = length;
+            return reply;
         }
         static Reply close(int delay_ms = 0) { return {Kind::Close, 0, {}, {}, delay_ms}; }
         static Reply silence() { return {Kind::Silence, 0, {}, {}, 0}; }

@@ -15,6 +15,8 @@
 
 #include "core/clock.h"
 #include "core/database.h"
+#include "ledger/logic/day_records.h"
+#include "ledger/logic/ledger_store.h"
 #include "reporting/logic/csv_ledger.h"
 #include "reporting/logic/kitchen_export.h"
 #include "reporting/logic/xlsx_ledger.h"
@@ -99,12 +101,12 @@ int run(const QStringList& args, QTextStream& out) {
             usage_error(command + QStringLiteral(" wants DB OUT"));
         }
         auto db = open_database(args.at(1));
-        const qsizetype days = db->get_all_days().size();
+        const qsizetype days = get_all_days(*db).size();
         if (command == QLatin1String("csv")) {
             write_ledger_csv(*db, args.at(2));
             out << "days: " << days << '\n';
         } else {
-            const qsizetype stock = db->get_inv().size();
+            const qsizetype stock = get_inv(*db).size();
             write_ledger_workbook(*db, args.at(2));
             out << "days: " << days << "\nstock items: " << stock << '\n';
         }

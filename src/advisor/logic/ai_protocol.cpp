@@ -253,6 +253,8 @@ Verdict openai_verdict(const HttpResult& result) {
             return Verdict::error(failure_text(OPENAI_TIMED_OUT, 120));
         case HttpResult::Kind::Failed:
             return Verdict::error(failure_text(result.description, 120));
+        case HttpResult::Kind::TooLarge:
+            return Verdict::error(REPLY_TOO_LARGE);
         case HttpResult::Kind::Reply:
             break;
     }
@@ -277,6 +279,8 @@ Verdict gemini_verdict(const HttpResult& result, int attempt, const AIWorkerOpti
                                  : Verdict::error(QStringLiteral("انتهت مهلة الاتصال — تحقق من الإنترنت."));
         case HttpResult::Kind::Failed:
             return Verdict::error(failure_text(result.description, 100));
+        case HttpResult::Kind::TooLarge:
+            return Verdict::error(REPLY_TOO_LARGE);
         case HttpResult::Kind::Reply:
             break;
     }
@@ -297,6 +301,15 @@ Verdict gemini_verdict(const HttpResult& result, int attempt, const AIWorkerOpti
         default:
             return Verdict::error(QStringLiteral("خطأ HTTP %1 — أعد المحاولة.").arg(result.status));
     }
+}
+
+bool is_sendable_key(const QString& key) {
+    return std::none_of(key.cbegin(), key.cend(),
+                        [](QChar ch) { return ch.isSpace() || ch.category() == QChar::Other_Control; });
+}
+
+QString unsendable_key_text(const QString& provider) {
+    return QStringLiteral("مفتاح %1 يحوي مسافة أو رمز تحكم — أدخل المفتاح كما هو دون فواصل").arg(provider);
 }
 
 QString first_chars(const QString& text, int count) {

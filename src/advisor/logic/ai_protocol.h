@@ -52,7 +52,7 @@ QString gemini_system_instruction(const QString& system, const ChatMessages& mes
 // How one attempt ended, in the worker's own words (never the network library's, which carry the
 // address and with it Gemini's key).
 struct HttpResult {
-    enum class Kind { Reply, TimedOut, Failed };
+    enum class Kind { Reply, TimedOut, Failed, TooLarge };
     Kind kind = Kind::Failed;
     int status = 0;
     QByteArray body;
@@ -73,9 +73,21 @@ struct Verdict {
 
 inline constexpr int GEMINI_ATTEMPTS = 3;
 
+// The most a reply may hold, far above any real answer: a longer one is not read to its end.
+inline constexpr qint64 MAX_REPLY_BYTES = 2 * 1024 * 1024;
+// The error of a reply longer than MAX_REPLY_BYTES.
+inline const QString REPLY_TOO_LARGE =
+    QStringLiteral("خطأ: الرد أطول من الحد المقبول (2 ميغابايت) — لم يُقرأ");
+
 Verdict openai_verdict(const HttpResult& result);
 // `attempt` counts from 1.
 Verdict gemini_verdict(const HttpResult& result, int attempt, const AIWorkerOptions& options);
+
+// True when the key holds no control character and no blank: only such a key goes into a request,
+// where a line break would begin a header of its own.
+bool is_sendable_key(const QString& key);
+// The settings card's refusal of a key that is not sendable; `provider` as the card names it.
+QString unsendable_key_text(const QString& provider);
 
 // The first `count` characters (code points: a surrogate pair is never split).
 QString first_chars(const QString& text, int count);

@@ -4,6 +4,7 @@
 #include "core/database.h"
 #include "core/settings_keys.h"
 #include "core/textforms.h"
+#include "ledger/logic/day_records.h"
 #include "ledger/logic/finance_rules.h"
 
 namespace nuvra {
@@ -60,7 +61,7 @@ QString ai_system_prompt(DB& db, bool with_figures, double margin_factor, QDate 
         return AI_SYSTEM_PROMPT;
     }
     std::vector<DayRecord> days;
-    for (const Row& row : db.get_all_days()) {
+    for (const Row& row : get_all_days(db)) {
         days.push_back(day_record(row));
     }
     return AI_SYSTEM_PROMPT + figures_block(shop_figures(days, _fcd(db, today), margin_factor));
@@ -93,6 +94,10 @@ AiSendPlan plan_ai_send(DB& db, const AiSendInputs& inputs, const AiKeyReader& r
     }
     if (plan.key.isEmpty()) {
         plan.notice = QStringLiteral("لا يوجد مفتاح API لـ %1 — أضفه في الإعدادات").arg(model.provider);
+    } else if (!is_sendable_key(plan.key)) {
+        // A key stored by an earlier version, which took any text.
+        plan.notice =
+            QStringLiteral("مفتاح API لـ %1 غير صالح — أدخله من جديد في الإعدادات").arg(model.provider);
     }
     plan.options = ai_worker_options(db);
     return plan;

@@ -2,11 +2,13 @@
 
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QIODevice>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimer>
 #include <algorithm>
+#include <cstring>
 
 namespace nuvra {
 
@@ -28,6 +30,48 @@ const std::array<AIWorker::Model, 7> AIWorker::MODELS = {{
 namespace {
 
 constexpr int INTERRUPTION_POLL_MS = 20;
+// How much of a reply the network library holds before the worker takes it.
+constexpr qint64 READ_CHUNK_BYTES = 64 * 1024;
+
+// A request body that can be read through once. The network library rewinds a body to send the
+// request again when a connection closes before the reply; a provider that had the request already
+// would then answer, and bill, it twice. This body refuses to rewind, so the library fails the
+// attempt instead.
+class OneShotBody final : public QIODevice {
+public:
+    explicit OneShotBody(QByteArray bytes) : bytes_(std::move(bytes)) { open(QIODevice::ReadOnly); }
+
+    qint64 size() const override { return bytes_.size(); }
+    bool reset() override { return !started_ && QIODevice::reset(); }
+    bool seek(qint64 position) override {
+        if (started_ && position != offset_) {
+            return false;
+        }
+        if (!QIODevice::seek(position)) {
+            return false;
+        }
+        offset_ = position;
+        return true;
+    }
+
+protected:
+    qint64 readData(char* data, qint64 max) override {
+        const qint64 count = std::min(max, bytes_.size() - offset_);
+        if (count <= 0) {
+            return count == 0 ? 0 : -1;
+        }
+        std::memcpy(data, bytes_.constData() + offset_, static_cast<size_t>(count));
+        offset_ += count;
+        started_ = true;
+        return count;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray bytes_;
+    qint64 offset_ = 0;
+    bool started_ = false;
+};
 
 // Our own words for a failure without a usable reply.
 QString describe(QNetworkReply::NetworkError error) {
@@ -35,6 +79,7 @@ QString describe(QNetworkReply::NetworkError error) {
         case QNetworkReply::ConnectionRefusedError:
             return QStringLiteral("رفض الخادم الاتصال");
         case QNetworkReply::RemoteHostClosedError:
+        case QNetworkReply::ContentReSendError:
             return QStringLiteral("أغلق الخادم الاتصال قبل اكتمال الرد");
         case QNetworkReply::HostNotFoundError:
             return QStringLiteral("تعذّر العثور على الخادم");
@@ -55,7 +100,7 @@ QString describe(QNetworkReply::NetworkError error) {
 // Failures of the transport itself, which leave a reply incomplete even when its status came.
 bool is_transport_failure(QNetworkReply::NetworkError error) {
     return (error > QNetworkReply::NoError && error <= QNetworkReply::UnknownNetworkError) ||
-           error == QNetworkReply::ProtocolFailure;
+           error == QNetworkReply::ProtocolFailure || error == QNetworkReply::ContentReSendError;
 }
 
 }  // namespace
@@ -71,11 +116,12 @@ AIWorker::AIWorker(QString key, QString system, ChatMessages messages, QString p
 
 void AIWorker::run() {
     try {
-        QNetworkAccessManager network;
-        if (provider == QStringLiteral("gemini")) {
-            _run_gemini(network);
+        if (!is_sendable_key(key)) {
+            finish(Verdict::error(QStringLiteral("خطأ: مفتاح API غير صالح — أدخله من جديد في الإعدادات")));
+        } else if (provider == QStringLiteral("gemini")) {
+            _run_gemini();
         } else if (provider == QStringLiteral("groq") || provider == QStringLiteral("openai")) {
-            _run_openai_compat(network);
+            _run_openai_compat();
         } else {
             finish(Verdict::error(QStringLiteral("مزوّد غير معروف: ") + provider));
         }
@@ -84,19 +130,19 @@ void AIWorker::run() {
     }
 }
 
-void AIWorker::_run_openai_compat(QNetworkAccessManager& network) {
+void AIWorker::_run_openai_compat() {
     const QUrl& base = provider == QStringLiteral("groq") ? options_.groq_base : options_.openai_base;
     const std::optional<HttpResult> result =
-        post(network, openai_compat_request(base, provider, key, system, messages, model_name));
+        post(openai_compat_request(base, provider, key, system, messages, model_name));
     if (result) {
         finish(openai_verdict(*result));
     }
 }
 
-void AIWorker::_run_gemini(QNetworkAccessManager& network) {
+void AIWorker::_run_gemini() {
     const ProviderRequest request = gemini_request(options_.gemini_base, key, system, messages, model_name);
     for (int attempt = 1; attempt <= GEMINI_ATTEMPTS; ++attempt) {
-        const std::optional<HttpResult> result = post(network, request);
+        const std::optional<HttpResult> result = post(request);
         if (!result) {
             return;
         }
@@ -111,23 +157,43 @@ void AIWorker::_run_gemini(QNetworkAccessManager& network) {
     }
 }
 
-std::optional<HttpResult> AIWorker::post(QNetworkAccessManager& network, const ProviderRequest& request) {
+std::optional<HttpResult> AIWorker::post(const ProviderRequest& request) {
     if (isInterruptionRequested()) {
         return std::nullopt;
     }
+    // A manager of its own for each attempt: no connection is kept from one attempt to the next.
+    QNetworkAccessManager network;
     QNetworkRequest message(request.url);
     message.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     for (const auto& [name, value] : request.headers) {
         message.setRawHeader(name, value);
     }
-    QNetworkReply* reply = network.post(message, request.body);
+    message.setHeader(QNetworkRequest::ContentLengthHeader, request.body.size());
+    OneShotBody body(request.body);
+    QNetworkReply* reply = network.post(message, &body);
+    reply->setReadBufferSize(READ_CHUNK_BYTES);
+    QByteArray received;
     bool timed_out = false;
     bool interrupted = false;
+    bool too_large = false;
+    const auto refuse_when_too_large = [&](qint64 size) {
+        if (size > MAX_REPLY_BYTES && !too_large) {
+            too_large = true;
+            reply->abort();
+        }
+    };
     QEventLoop loop;
     QTimer deadline;
     deadline.setSingleShot(true);
     QTimer watch;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, [&] {
+        refuse_when_too_large(reply->header(QNetworkRequest::ContentLengthHeader).toLongLong());
+    });
+    QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
+        received += reply->read(MAX_REPLY_BYTES + 1 - received.size());
+        refuse_when_too_large(received.size() + reply->bytesAvailable());
+    });
     QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
         timed_out = true;
         reply->abort();
@@ -145,6 +211,10 @@ std::optional<HttpResult> AIWorker::post(QNetworkAccessManager& network, const P
     }
     deadline.stop();
     watch.stop();
+    if (!too_large) {
+        received += reply->read(MAX_REPLY_BYTES + 1 - received.size());
+        refuse_when_too_large(received.size() + reply->bytesAvailable());
+    }
 
     HttpResult result;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -152,12 +222,14 @@ std::optional<HttpResult> AIWorker::post(QNetworkAccessManager& network, const P
         delete reply;
         return std::nullopt;
     }
-    if (timed_out || reply->error() == QNetworkReply::TimeoutError) {
+    if (too_large) {
+        result.kind = HttpResult::Kind::TooLarge;
+    } else if (timed_out || reply->error() == QNetworkReply::TimeoutError) {
         result.kind = HttpResult::Kind::TimedOut;
     } else if (status.isValid() && !is_transport_failure(reply->error())) {
         result.kind = HttpResult::Kind::Reply;
         result.status = status.toInt();
-        result.body = without_key(reply->readAll(), key);
+        result.body = without_key(received, key);
     } else {
         result.kind = HttpResult::Kind::Failed;
         result.description = describe(reply->error());

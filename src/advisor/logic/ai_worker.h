@@ -7,8 +7,6 @@
 #include "advisor/logic/ai_protocol.h"
 #include "advisor/logic/chat_message.h"
 
-class QNetworkAccessManager;
-
 namespace nuvra {
 
 // One request to one language-model service, on its own thread. It emits exactly one of done (the
@@ -44,10 +42,11 @@ protected:
     void run() override;
 
 private:
-    void _run_gemini(QNetworkAccessManager& network);
-    void _run_openai_compat(QNetworkAccessManager& network);
-    // One POST with its deadline; no value when interrupted.
-    std::optional<HttpResult> post(QNetworkAccessManager& network, const ProviderRequest& request);
+    void _run_gemini();
+    void _run_openai_compat();
+    // One POST with its deadline, sent once on a connection of its own, its reply read up to
+    // MAX_REPLY_BYTES; no value when interrupted.
+    std::optional<HttpResult> post(const ProviderRequest& request);
     // Waits on this thread; false when interrupted.
     bool pause(int ms);
     void finish(const Verdict& verdict);

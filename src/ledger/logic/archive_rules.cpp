@@ -5,6 +5,8 @@
 
 #include "core/settings_keys.h"
 #include "core/textforms.h"
+#include "ledger/logic/day_records.h"
+#include "ledger/logic/ledger_store.h"
 
 namespace nuvra {
 
@@ -84,7 +86,7 @@ MonthFigures month_archive_row(const ArchiveInputs& inputs) {
 }
 
 double dialog_fixed_costs(const QString& rent_text, double stored_rent, const QStringList& salary_texts) {
-    const NumberReading typed{.remove_commas = true, .empty_is_zero = true};
+    const NumberReading typed{.remove_commas = true, .empty_is_zero = true, .money = true};
     double total = read_number(rent_text, typed).value_or(stored_rent);
     for (const QString& text : salary_texts) {
         total += read_number(text, typed).value_or(0.0);
@@ -101,7 +103,7 @@ ArchivePresets read_archive_presets(DB& db) {
             presets.salaries.push_back(cost);
         }
     }
-    presets.stock_value = db.inv_total();
+    presets.stock_value = inv_total(db);
     return presets;
 }
 
@@ -111,7 +113,7 @@ std::optional<MonthFigures> archive_month_now(DB& db, const YearMonth& month, st
     ArchiveInputs inputs;
     inputs.year = month.year;
     inputs.month = month.month;
-    for (const Row& row : db.get_month_days(month.year, month.month)) {
+    for (const Row& row : get_month_days(db, month.year, month.month)) {
         inputs.records.push_back(day_record(row));
     }
     if (inputs.records.empty()) {
@@ -125,10 +127,10 @@ std::optional<MonthFigures> archive_month_now(DB& db, const YearMonth& month, st
     }
     inputs.margin_factor = margin_factor;
     inputs.inventory_open = inventory_open;
-    inputs.inventory_close = db.inv_total();
-    inputs.note = db.get_notes();
+    inputs.inventory_close = inv_total(db);
+    inputs.note = get_notes(db);
     const MonthFigures row = month_archive_row(inputs);
-    db.archive_month(month.year, month.month, row);
+    archive_month(db, month.year, month.month, row);
     db.set(QString::fromUtf8(settings_key::prev_inventory), row.inventory_close);
     db.set(QString::fromUtf8(settings_key::archive_pending), QString());
     transaction.commit();

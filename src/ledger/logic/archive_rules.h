@@ -12,6 +12,7 @@
 #include "core/database.h"
 #include "core/records.h"
 #include "ledger/logic/finance_rules.h"
+#include "ledger/logic/ledger_store.h"
 
 namespace nuvra {
 

@@ -10,7 +10,7 @@ namespace nuvra {
 std::optional<DayFigures> read_day_fields(const QString& sales, const QString& purchases,
                                           const QString& withdrawals, const QString& added_capital,
                                           const QString& variable) {
-    const NumberReading how{.remove_commas = false, .empty_is_zero = true};
+    const NumberReading how{.remove_commas = false, .empty_is_zero = true, .money = true};
     const std::optional<double> s = read_number(sales, how);
     const std::optional<double> p = read_number(purchases, how);
     const std::optional<double> w = read_number(withdrawals, how);

@@ -1,5 +1,7 @@
 #include "ledger/logic/day_records.h"
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -14,6 +16,17 @@ namespace {
 const QString DAY_COLUMNS = QStringLiteral(
     "date, year, month, day, sales, purchases, invoices, withdrawals, added_capital, day_profit");
 
+// The columns that get_all_days and get_month_days read.
+const QString STORED_DAY_COLUMNS = QStringLiteral(
+    "id, date, year, month, day, sales, purchases, invoices, withdrawals, added_capital, day_profit, "
+    "updated_at");
+
+void require_iso_date(const QString& date) {
+    if (!is_iso_date(date)) {
+        throw std::invalid_argument(QStringLiteral("Invalid isoformat string: '%1'").arg(date).toStdString());
+    }
+}
+
 QVariant optional_value(std::optional<double> value) {
     return value ? QVariant(*value) : QVariant();
 }
@@ -22,9 +35,7 @@ QVariant optional_value(std::optional<double> value) {
 
 void upsert_day_keeping_invoices(Connection& db, const QString& date, double sales, double purchases,
                                  double wd, double add, std::optional<double> dp) {
-    if (!is_iso_date(date)) {
-        throw std::invalid_argument(QStringLiteral("Invalid isoformat string: '%1'").arg(date).toStdString());
-    }
+    require_iso_date(date);
     const QDate day = QDate::fromString(date, QStringLiteral("yyyy-MM-dd"));
     db.exec(QStringLiteral(
                 "INSERT INTO daily_records(date, year, month, day, sales, purchases, invoices, withdrawals, "
@@ -39,6 +50,50 @@ void upsert_day_keeping_invoices(Connection& db, const QString& date, double sal
 void set_day_profit(Connection& db, const QString& date, std::optional<double> dp) {
     db.exec(QStringLiteral("UPDATE daily_records SET day_profit = ? WHERE date = ?"),
             {optional_value(dp), date});
+}
+
+void upsert_day(Connection& db, const QString& date, double sales, double purchases, double invoices,
+                double wd, double add, std::optional<double> dp) {
+    require_iso_date(date);
+    const QDate day = QDate::fromString(date, QStringLiteral("yyyy-MM-dd"));
+    db.exec(
+        QStringLiteral(
+            "INSERT INTO daily_records(date, year, month, day, sales, purchases, invoices, withdrawals, "
+            "added_capital, day_profit, updated_at) "
+            "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, datetime('now','localtime')) "
+            "ON CONFLICT(date) DO UPDATE SET sales = excluded.sales, purchases = excluded.purchases, "
+            "invoices = excluded.invoices, withdrawals = excluded.withdrawals, "
+            "added_capital = excluded.added_capital, day_profit = excluded.day_profit, "
+            "updated_at = excluded.updated_at"),
+        {date, day.year(), day.month(), day.day(), sales, purchases, invoices, wd, add, optional_value(dp)});
+}
+
+void add_sale_to_day(Connection& db, const QDate& day, double net) {
+    // A stored sales figure that is no number (no value, a text) counts as 0, as a reader takes it.
+    db.exec(QStringLiteral(
+                "INSERT INTO daily_records(date, year, month, day, sales, purchases, withdrawals, "
+                "added_capital) VALUES(?, ?, ?, ?, ?, 0, 0, 0) "
+                "ON CONFLICT(date) DO UPDATE SET sales = "
+                "(CASE WHEN typeof(sales) IN ('integer', 'real') THEN sales ELSE 0.0 END) + excluded.sales"),
+            {day.toString(QStringLiteral("yyyy-MM-dd")), day.year(), day.month(), day.day(), net});
+}
+
+void take_return_off_day(Connection& db, const QString& date, double net) {
+    Transaction transaction(db);
+    const DayRecord day = find_day(db, date).value_or(DayRecord{});
+    upsert_day(db, date, std::max(0.0, day.sales - std::abs(net)), day.purchases, day.invoices,
+               day.withdrawals, day.added_capital, day.day_profit.value_or(0.0));
+    transaction.commit();
+}
+
+Rows get_all_days(Connection& db) {
+    return db.query(QStringLiteral("SELECT %1 FROM daily_records ORDER BY date").arg(STORED_DAY_COLUMNS));
+}
+
+Rows get_month_days(Connection& db, int y, int m) {
+    return db.query(QStringLiteral("SELECT %1 FROM daily_records WHERE year = ? AND month = ? ORDER BY date")
+                        .arg(STORED_DAY_COLUMNS),
+                    {y, m});
 }
 
 std::optional<DayRecord> find_day(Connection& db, const QString& date) {

@@ -1,17 +1,17 @@
 #pragma once
 
-// The ledger's own queries on day records and their variable expenses.
+// The ledger's own queries on day records and their variable expenses. These functions are the only
+// writers of daily_records.
 
 #include <QDate>
 #include <QString>
 #include <optional>
 #include <vector>
 
+#include "core/database.h"
 #include "core/records.h"
 
 namespace nuvra {
-
-class Connection;
 
 // The note of the one variable-expense row per day that the day entry page keeps.
 inline const QString MANUAL_EXPENSE_NOTE = QStringLiteral("إدخال يدوي");
@@ -22,6 +22,20 @@ void upsert_day_keeping_invoices(Connection& db, const QString& date, double sal
                                  double wd, double add, std::optional<double> dp);
 // Writes one day's profit and nothing else.
 void set_day_profit(Connection& db, const QString& date, std::optional<double> dp);
+// Inserts the day's record or replaces all its figures, its day profit and its time stamp. The date
+// must be a valid 'YYYY-MM-DD' date.
+void upsert_day(Connection& db, const QString& date, double sales, double purchases, double invoices,
+                double wd, double add, std::optional<double> dp);
+// Adds a sale's net to the sales of its day, in one statement: a day without a record gets one with its
+// year, month and day, the net as sales, purchases, withdrawals and added capital 0, the invoice count
+// at its default and no day profit; an existing record has its sales raised and nothing else changed.
+void add_sale_to_day(Connection& db, const QDate& day, double net);
+// Takes a returned invoice's net (its absolute value) off the sales of its day, never below 0, with
+// every other figure as stored (a day profit of no value as 0, a missing record as zeros).
+void take_return_off_day(Connection& db, const QString& date, double net);
+// Every record, ascending by date; the records of one month.
+Rows get_all_days(Connection& db);
+Rows get_month_days(Connection& db, int y, int m);
 
 // The record of one date, or none.
 std::optional<DayRecord> find_day(Connection& db, const QString& date);

@@ -81,7 +81,7 @@ std::optional<GoalProposal> read_smart_goal(Connection& db, QDate today) {
 }
 
 std::optional<double> read_goal_text(const QString& text) {
-    return read_number(text, NumberReading{true, true});
+    return read_number(text, NumberReading{.remove_commas = true, .empty_is_zero = true, .money = true});
 }
 
 std::optional<double> stored_goal(const std::optional<QString>& setting) {
@@ -109,7 +109,7 @@ std::optional<QString> goal_typing_text(const QString& typed) {
     if (!only_digits) {
         return std::nullopt;
     }
-    const std::optional<double> value = read_number(digits);
+    const std::optional<double> value = read_number(digits, {.money = true});
     if (!value) {
         return std::nullopt;
     }

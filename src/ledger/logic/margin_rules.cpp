@@ -5,13 +5,14 @@
 #include "core/database.h"
 #include "core/textforms.h"
 #include "ledger/logic/goal_rules.h"
+#include "ledger/logic/ledger_store.h"
 
 namespace nuvra {
 
 std::variant<MarginCalculation, MarginRefusal> calc_margin(const QString& sales, const QString& inv_open,
                                                            const QString& purchases,
                                                            const QString& inv_close) {
-    const NumberReading how{true, true};
+    const NumberReading how{.remove_commas = true, .empty_is_zero = true, .money = true};
     const std::optional<double> s = read_number(sales, how);
     const std::optional<double> open = read_number(inv_open, how);
     const std::optional<double> bought = read_number(purchases, how);
@@ -57,7 +58,7 @@ MarginFieldTexts autofill_margin_fields(DB& db, double prev_inv) {
         QStringLiteral("SELECT COALESCE(SUM(sales), 0) AS sales, COALESCE(SUM(purchases), 0) AS purchases "
                        "FROM daily_records"));
     return {whole_digits(totals->real(QStringLiteral("sales"))), whole_digits(prev_inv),
-            whole_digits(totals->real(QStringLiteral("purchases"))), whole_digits(db.inv_total())};
+            whole_digits(totals->real(QStringLiteral("purchases"))), whole_digits(inv_total(db))};
 }
 
 }  // namespace nuvra

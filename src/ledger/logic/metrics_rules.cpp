@@ -7,6 +7,7 @@
 
 #include "core/database.h"
 #include "ledger/logic/finance_rules.h"
+#include "ledger/logic/ledger_store.h"
 
 namespace nuvra {
 
@@ -166,7 +167,7 @@ SmartMetrics _get_smart_metrics(DB& db, QDate today, const std::vector<DayRecord
     in.recs = recs;
     in.archives = read_archived_months(db);
     in.prev_inv = prev_inv;
-    in.inv_total = db.inv_total();
+    in.inv_total = inv_total(db);
     in.variable_expenses = period_variable_expenses(db, d1, d2);
     in.window_factor = window_factor;
     in.today = today;

@@ -5,6 +5,7 @@
 #include "core/textforms.h"
 #include "ledger/logic/day_records.h"
 #include "ledger/logic/finance_rules.h"
+#include "ledger/logic/ledger_store.h"
 
 namespace nuvra {
 
@@ -61,7 +62,7 @@ RelayEditOutcome save_relay_edit(DB& db, const QString& date, double relayed_sal
                                  QDate today) {
     const QDate day = QDate::fromString(date, QStringLiteral("yyyy-MM-dd"));
     Transaction transaction(db);
-    if (db.get_archive(day.year(), day.month())) {
+    if (get_archive(db, day.year(), day.month())) {
         return RelayEditOutcome::MonthArchived;
     }
     const std::optional<DayRecord> record = find_day(db, date);

@@ -49,7 +49,8 @@ QString stock_field_text(double value) {
 
 std::optional<StockFigures> read_stock_fields(const QString& price, const QString& quantity) {
     const NumberReading typed{.remove_commas = false, .empty_is_zero = true};
-    const std::optional<double> p = read_number(price, typed);
+    const std::optional<double> p =
+        read_number(price, {.remove_commas = false, .empty_is_zero = true, .money = true});
     const std::optional<double> q = read_number(quantity, typed);
     if (!p || !q) {
         return std::nullopt;

@@ -128,7 +128,7 @@ RelayedDay relay_day_report(DB& db, const QString& date, double sales, const Car
     day.added = carried.added;
     day.variable = expenses.variable;
     day.day_profit = sales * read_report_margin(db) - fcd_of(db, date);
-    db.upsert_day(date, day.sales, day.purchases, day.invoices, day.withdrawals, day.added, day.day_profit);
+    upsert_day(db, date, day.sales, day.purchases, day.invoices, day.withdrawals, day.added, day.day_profit);
     return day;
 }
 

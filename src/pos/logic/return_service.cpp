@@ -1,8 +1,5 @@
 #include "pos/logic/return_service.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "core/database.h"
 #include "ledger/logic/day_records.h"
 
@@ -13,9 +10,7 @@ InvoiceNotReturnable::InvoiceNotReturnable() : std::runtime_error("الفاتو�
 void return_invoice(DB& db, const QString& date, const InvoiceEntry& entry) {
     Transaction transaction(db);
 
-    const DayRecord day = find_day(db, date).value_or(DayRecord{});
-    db.upsert_day(date, std::max(0.0, day.sales - std::abs(entry.net)), day.purchases, day.invoices,
-                  day.withdrawals, day.added_capital, day.day_profit.value_or(0.0));
+    take_return_off_day(db, date, entry.net);
 
     for (const CartLine& line : entry.lines) {
         db.exec(QStringLiteral("UPDATE items SET quantity = quantity + ? WHERE name = ?"),

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "core/database.h"
+#include "ledger/logic/day_records.h"
+#include "pos/logic/hall_tables.h"
 
 namespace nuvra {
 
@@ -19,18 +21,7 @@ qint64 post_sale(Connection& db, const Sale& sale) {
     const QString time = sale_time_text(sale.at);
     Transaction transaction(db);
 
-    const std::optional<Row> day =
-        db.query_one(QStringLiteral("SELECT sales FROM daily_records WHERE date = ?"), {date});
-    if (day) {
-        db.exec(QStringLiteral("UPDATE daily_records SET sales = ? WHERE date = ?"),
-                {day->real(QStringLiteral("sales")) + sale.net, date});
-    } else {
-        const QDate d = sale.at.date();
-        db.exec(
-            QStringLiteral("INSERT INTO daily_records(date, year, month, day, sales, purchases, withdrawals, "
-                           "added_capital) VALUES(?, ?, ?, ?, ?, 0, 0, 0)"),
-            {date, d.year(), d.month(), d.day(), sale.net});
-    }
+    add_sale_to_day(db, sale.at.date(), sale.net);
 
     db.exec(QStringLiteral("INSERT INTO invoices(inv_date, inv_time, items_txt, net, discount, username, "
                            "items_json, order_type) VALUES(?, ?, ?, ?, ?, ?, ?, ?)"),
@@ -51,6 +42,12 @@ qint64 post_sale(Connection& db, const Sale& sale) {
                 {line.name, line.qty, line.price, cost, date, invoice_id,
                  unique ? items.front()[QStringLiteral("id")] : QVariant(),
                  unique ? items.front().text(QStringLiteral("item_uid")) : QString()});
+    }
+
+    if (sale.table_id) {
+        free_hall_table(db, *sale.table_id);
+    } else if (db.table_exists(QStringLiteral("app_state"))) {
+        forget_unfinished_cart(db);
     }
 
     transaction.commit();

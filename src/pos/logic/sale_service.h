@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <optional>
 #include <vector>
 
 #include "pos/logic/cart.h"
@@ -19,6 +20,8 @@ struct Sale {
     QString order_type;
     // The one reading of the clock the sale's date, time and day record come from.
     QDateTime at;
+    // The hall table whose order the sale posts; none for a walk-in sale.
+    std::optional<qint64> table_id;
 };
 
 // The date and time texts of a sale: 'YYYY-MM-DD' and 'HH:MM:SS'.
@@ -29,8 +32,10 @@ QString sale_time_text(const QDateTime& at);
 // inserted with its year, month and day, the sales and zeros, leaving the invoice count at its
 // default and the day profit empty); one invoices row; per line, the stock of every item of that
 // name lowered by the quantity but never below 0, and one sale_items row (its cost from the first
-// item of that name, its item id and identity only when exactly one item has that name). Returns the
-// invoice's id. A failure throws and leaves every table as it was.
+// item of that name, its item id and identity only when exactly one item has that name); and what the
+// sale consumes: its hall table freed (no order, no notes, 'free'), or for a walk-in sale the cart
+// kept in app_state emptied. Returns the invoice's id. A failure throws and leaves every table as it
+// was.
 qint64 post_sale(Connection& db, const Sale& sale);
 
 // The cost of the first item of that name; 0 when there is none.

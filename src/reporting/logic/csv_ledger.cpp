@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "core/textforms.h"
+#include "ledger/logic/day_records.h"
 #include "reporting/logic/ledger_export_file.h"
 
 namespace nuvra {
@@ -65,7 +66,7 @@ QByteArray ledger_csv(const Rows& days) {
 }
 
 void write_ledger_csv(DB& db, const QString& path) {
-    write_export_file(path, ledger_csv(db.get_all_days()));
+    write_export_file(path, ledger_csv(get_all_days(db)));
 }
 
 }  // namespace nuvra

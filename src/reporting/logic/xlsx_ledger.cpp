@@ -6,12 +6,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
-#include <QUuid>
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
 #include "core/files.h"
 #include "core/textforms.h"
+#include "ledger/logic/day_records.h"
+#include "ledger/logic/ledger_store.h"
 #include "reporting/logic/ledger_export_file.h"
 #include "reporting/logic/xlsx_archive.h"
 
@@ -127,11 +128,11 @@ std::filesystem::path file_system_path(const QString& path) {
 }  // namespace
 
 void write_ledger_workbook(DB& db, const QString& path) {
-    const Rows days = db.get_all_days();
-    const Rows stock = db.get_inv();
+    const Rows days = get_all_days(db);
+    const Rows stock = get_inv(db);
     const QFileInfo target(path);
-    const QString temporary = target.absoluteDir().filePath(
-        QStringLiteral(".%1.%2.tmp").arg(target.fileName(), QUuid::createUuid().toString(QUuid::Id128)));
+    remove_stale_temporaries(path);
+    const QString temporary = temporary_path_for(path);
     try {
         try {
             write_workbook(temporary, days, stock);
