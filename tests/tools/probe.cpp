@@ -23,6 +23,8 @@
 //                                 its ancestors leave visible: NAME<TAB>rect<TAB>x,y WxH<TAB>visible x,y WxH
 //   drag NAME|TEXT DX DY          a finger drag from the widget's centre: press, moves over 300 ms,
 //                                 release; the next line runs once a scrolling it started has settled
+//                                 (the offscreen platform's screen is 800×600: a drag or a tap
+//                                 further right or lower goes astray there; run under xvfb-run)
 //   modal dump|shot FILE|set NAME TEXT|click NAME|TEXT   the same on the open modal dialog only
 //
 // A command runs from the event loop, also while a modal dialog opened by an earlier command (or by the
