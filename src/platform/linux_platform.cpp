@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
@@ -24,6 +25,26 @@ namespace nuvra::platform {
 namespace {
 
 class CupsPrinter final : public RawPrinter {
+    // A job sent to a stopped queue waits there unseen, and one sent to a queue that refuses jobs is
+    // turned away: both are failures before anything is sent.
+    static void refuse_unready_queue(const QByteArray& name) {
+        cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.constData(), nullptr);
+        if (dest == nullptr) {
+            throw std::runtime_error("No printer named " + name.toStdString() + ": " + cupsLastErrorString());
+        }
+        const char* state = cupsGetOption("printer-state", dest->num_options, dest->options);
+        const char* accepting = cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
+        const bool stopped = state != nullptr && std::atoi(state) == IPP_PSTATE_STOPPED;
+        const bool refusing = accepting != nullptr && std::strcmp(accepting, "false") == 0;
+        cupsFreeDests(1, dest);
+        if (stopped) {
+            throw std::runtime_error("The printer queue " + name.toStdString() + " is stopped");
+        }
+        if (refusing) {
+            throw std::runtime_error("The printer queue " + name.toStdString() + " does not accept jobs");
+        }
+    }
+
 public:
     QString default_printer() override {
         cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
@@ -52,6 +73,7 @@ public:
             throw std::runtime_error("No default printer");
         }
         const QByteArray name = target.toUtf8();
+        refuse_unready_queue(name);
         const QByteArray title = document.toUtf8();
         const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, name.constData(), title.constData(), 0, nullptr);
         if (job == 0) {

@@ -2,6 +2,7 @@
 // sale and the refreshes after it.
 
 #include <QLineEdit>
+#include <QPointer>
 #include <cmath>
 
 #include "core/clock.h"
@@ -92,7 +93,8 @@ void CashierPage::_cashier_confirm_sale() {
     }
 }
 
-void CashierPage::print_receipt(const SaleMoment& moment, const QString& table_name) {
+void CashierPage::print_receipt(const SaleMoment& moment, const QString& table_name,
+                                std::function<void()> not_printed) {
     PrintComponent* printing = shell_.registry().printing;
     if (printing == nullptr) {
         return;
@@ -108,6 +110,7 @@ void CashierPage::print_receipt(const SaleMoment& moment, const QString& table_n
     request.order_type = _cs_order_type;
     request.table_name = table_name;
     request.notes = _cs_item_notes;
+    request.not_printed = std::move(not_printed);
     printing->_print_receipt(request);
 }
 
@@ -162,7 +165,15 @@ void CashierPage::post(const SaleMoment& moment, bool printing) {
         }
     });
     if (printing) {
-        after_commit("the receipt", [&] { print_receipt(moment, table_name); });
+        // The sale stands; the cashier learns that there is no receipt to hand over.
+        const auto not_printed = [this, page = QPointer<CashierPage>(this)] {
+            if (page) {
+                shell_.show_notif(
+                    QStringLiteral("تم البيع لكن الفاتورة لم تُطبع — أعد طباعتها من سجل الفواتير"),
+                    QStringLiteral("warning"), QString(), 5500);
+            }
+        };
+        after_commit("the receipt", [&] { print_receipt(moment, table_name, not_printed); });
         after_commit("the beep", [&] { play_beep_when_enabled(); });
     }
     after_commit("the invoice list", [&] {

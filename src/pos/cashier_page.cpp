@@ -34,6 +34,8 @@ namespace {
 
 const QString CARD_BORDER = QStringLiteral("#BFDBFE");
 const QString LIGHT_FRAME = QStringLiteral("rgba(219,234,254,60)");
+// The narrowest a cart column may become: below the note column's 50 px.
+constexpr int CART_MIN_COLUMN = 40;
 
 QLabel* plain_label(const QString& text, const QFont& font, const QString& colour, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -139,6 +141,9 @@ CashierPage::CashierPage(Shell& shell, QWidget* parent)
     product_column->addWidget(tables);
     row->addLayout(product_column, 5);
     row->addWidget(bill, 3);
+    // The page is built after the window's own touch set-up ran: its other scroll areas (the tiles,
+    // which pan both ways) get that set-up here; the product area is already marked.
+    _enable_touch_scroll_all(this);
 
     // 10. An empty cart.
     _cs_items.clear();
@@ -234,6 +239,7 @@ QWidget* CashierPage::build_tables_card() {
     column->addLayout(header);
 
     QScrollArea* area = bare_scroll_area("cs_tables_area", card);
+    tables_area_ = area;
     auto* tiles = new QWidget();
     tiles->setObjectName(QStringLiteral("cs_tables_tiles"));
     tiles->setStyleSheet(QStringLiteral("QWidget#cs_tables_tiles { background: transparent; }"));
@@ -310,6 +316,9 @@ QWidget* CashierPage::build_cart_frame() {
     cs_tbl->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     cs_tbl->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QHeaderView* header = cs_tbl->horizontalHeader();
+    // The header's own least width follows the font's widest glyph (over 100 px for the Arabic face),
+    // which would widen every fixed column past its size.
+    header->setMinimumSectionSize(CART_MIN_COLUMN);
     header->setSectionResizeMode(0, QHeaderView::Stretch);
     const int widths[] = {0, 72, 100, 72, 50};
     for (int c = 1; c < 5; ++c) {

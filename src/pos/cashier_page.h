@@ -171,7 +171,9 @@ private:
     };
     void print_without_posting(const SaleMoment& moment);
     void post(const SaleMoment& moment, bool printing);
-    void print_receipt(const SaleMoment& moment, const QString& table_name);
+    // `not_printed` runs when the receipt does not reach the printer.
+    void print_receipt(const SaleMoment& moment, const QString& table_name,
+                       std::function<void()> not_printed = {});
     void play_beep_when_enabled();
     void _post_sale_refresh(std::optional<qint64> sold_table);
 
@@ -184,6 +186,7 @@ private:
     // The note button's icons: with a note, without one.
     std::pair<QIcon, QIcon> note_icons_;
     QScrollArea* product_area_ = nullptr;
+    QScrollArea* tables_area_ = nullptr;
     QWidget* product_grid_widget_ = nullptr;
     std::vector<QPointer<ProductCard>> cards_;
     std::vector<QPointer<TableTile>> tiles_;

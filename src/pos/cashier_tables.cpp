@@ -1,6 +1,7 @@
 // The cashier page's hall tables: tiles, the active table's order, adding and deleting tables.
 
 #include <QGridLayout>
+#include <QScrollArea>
 #include <QTimer>
 
 #include "core/database.h"
@@ -80,6 +81,14 @@ void CashierPage::_refresh_tables_grid() {
 void CashierPage::_add_table() {
     add_hall_table(shell_.db());
     _refresh_tables_grid();
+    // Once the new tiles are laid out, the new table (the last tile) is brought into view.
+    QPointer<TableTile> added = tiles_.empty() ? nullptr : tiles_.back();
+    later(0, [this, added] {
+        if (added) {
+            tables_area_->widget()->layout()->activate();
+            tables_area_->ensureWidgetVisible(added, 0, 0);
+        }
+    });
 }
 
 PasswordCheck CashierPage::check_admin_password(const QString& typed) {

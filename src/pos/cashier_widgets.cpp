@@ -8,6 +8,7 @@
 #include <QPainterPath>
 #include <QPixmapCache>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/textforms.h"
 #include "pos/logic/hall_tables.h"
@@ -16,6 +17,16 @@
 namespace nuvra {
 
 namespace {
+
+constexpr int CARD_WIDTH = 160;
+constexpr int CARD_HEIGHT = 170;
+constexpr int CARD_SIDE = 6;
+constexpr int PICTURE_WIDTH = 148;
+constexpr int PICTURE_HEIGHT = 105;
+// One line of the name.
+constexpr int NAME_HEIGHT = 22;
+// A label's text is drawn inside a pixel or two of the label's own frame.
+constexpr int TEXT_SLACK = 4;
 
 QLabel* plain(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -38,7 +49,7 @@ QPixmap card_picture(const QString& path) {
     if (!picture.load(path)) {
         return {};
     }
-    picture = picture.scaled(148, 105, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    picture = picture.scaled(PICTURE_WIDTH, PICTURE_HEIGHT, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     QPixmapCache::insert(key, picture);
     return picture;
 }
@@ -57,45 +68,91 @@ ProductCard::ProductCard(const GridItem& item, const QString& price_colour, QWid
     : QFrame(parent), item_(item) {
     setObjectName(QStringLiteral("product_card"));
     setProperty("_item_name", item.name);
-    setFixedSize(160, 170);
+    setFixedHeight(CARD_HEIGHT);
+    setMaximumWidth(CARD_WIDTH);
     setCursor(Qt::PointingHandCursor);
     setStyleSheet(
         QStringLiteral("QFrame#product_card { background: #FFFFFF; border: 1px solid #E2E8F0; "
                        "border-radius: 12px; }"
                        "QFrame#product_card:hover { background: #F8FAFF; border-color: #2563EB; }"));
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(6, 4, 6, 4);
+    column->setContentsMargins(CARD_SIDE, 4, CARD_SIDE, 4);
     column->setSpacing(2);
 
-    auto* picture = plain(QString(), this);
-    picture->setObjectName(QStringLiteral("card_picture"));
-    picture->setFixedSize(148, 105);
-    const QPixmap scaled = card_picture(item.image_path);
-    if (!scaled.isNull()) {
-        picture->setPixmap(scaled);
-        picture->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
+    // The picture area gives way sideways; the picture is fitted to the width it gets.
+    picture_ = plain(QString(), this);
+    picture_->setObjectName(QStringLiteral("card_picture"));
+    picture_->setFixedHeight(PICTURE_HEIGHT);
+    picture_->setMaximumWidth(PICTURE_WIDTH);
+    picture_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    picture_source_ = card_picture(item.image_path);
+    if (!picture_source_.isNull()) {
+        picture_->setPixmap(picture_source_);
+        picture_->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
     } else {
-        picture->setText(card_initials(item.name));
-        picture->setFont(theme_font(FONT_FAMILY, 20, QFont::Bold));
-        picture->setStyleSheet(
+        picture_->setText(card_initials(item.name));
+        picture_->setFont(theme_font(FONT_FAMILY, 20, QFont::Bold));
+        picture_->setStyleSheet(
             QStringLiteral("color: #94A3B8; background: #F1F5F9; border: none; border-radius: 8px;"));
     }
-    column->addWidget(picture, 0, Qt::AlignHCenter);
+    column->addWidget(picture_);
 
     auto* name = plain(item.name, this);
+    name_ = name;
     name->setObjectName(QStringLiteral("card_name"));
     name->setFont(theme_font(FONT_FAMILY, 10, QFont::Bold));
     name->setWordWrap(true);
-    name->setFixedHeight(22);
+    name->setFixedHeight(NAME_HEIGHT);
+    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     name->setStyleSheet(QStringLiteral("color: #1E3A5F; background: transparent; border: none;"));
     column->addWidget(name);
 
     auto* price = plain(fmt(item.price) + QStringLiteral(" د.ع"), this);
     price->setObjectName(QStringLiteral("card_price"));
     price->setFont(theme_font(FONT_FAMILY, 10, QFont::Bold));
+    price->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     price->setStyleSheet(
         QStringLiteral("color: %1; background: transparent; border: none;").arg(price_colour));
     column->addWidget(price);
+
+    // The least width shows the price on one line, the initials whole, and the name on one line; a
+    // name too long for a full card's line asks only for its longest word, so that it cannot widen
+    // its column past the others.
+    const QFontMetrics name_metrics = name->fontMetrics();
+    int name_need = name_metrics.horizontalAdvance(item.name);
+    if (name_need > CARD_WIDTH - 2 * CARD_SIDE - TEXT_SLACK) {
+        name_need = 0;
+        for (const QString& word : item.name.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            name_need = std::max(name_need, name_metrics.horizontalAdvance(word));
+        }
+    }
+    const int texts = std::max({name_need, price->fontMetrics().horizontalAdvance(price->text()),
+                                picture_->fontMetrics().horizontalAdvance(picture_->text())});
+    setMinimumWidth(std::min(CARD_WIDTH, texts + 2 * CARD_SIDE + TEXT_SLACK));
+}
+
+QSize ProductCard::sizeHint() const {
+    return {CARD_WIDTH, CARD_HEIGHT};
+}
+
+void ProductCard::resizeEvent(QResizeEvent* event) {
+    QFrame::resizeEvent(event);
+    const int room = width() - 2 * CARD_SIDE;
+    const int name_height = name_->fontMetrics().horizontalAdvance(item_.name) + TEXT_SLACK <= room
+                                ? NAME_HEIGHT
+                                : std::max(NAME_HEIGHT, name_->heightForWidth(room));
+    if (name_->height() != name_height) {
+        name_->setFixedHeight(name_height);
+        setFixedHeight(CARD_HEIGHT - NAME_HEIGHT + name_height);
+    }
+    if (picture_source_.isNull()) {
+        return;
+    }
+    const int picture_room = std::min(PICTURE_WIDTH, room);
+    picture_->setPixmap(picture_room >= picture_source_.width()
+                            ? picture_source_
+                            : picture_source_.scaled(picture_room, PICTURE_HEIGHT, Qt::KeepAspectRatio,
+                                                     Qt::SmoothTransformation));
 }
 
 void ProductCard::set_badge(std::optional<int> qty) {
@@ -188,9 +245,10 @@ TableTile::TableTile(qint64 table_id, const QString& name, const QString& status
     }
     setStyleSheet(sheet);
 
+    // The icon and two lines of the text font fill the 90 px with little room to spare: no spacing.
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(4, 6, 4, 6);
-    column->setSpacing(2);
+    column->setContentsMargins(4, 2, 4, 2);
+    column->setSpacing(0);
     auto* icon = plain(QString(), this);
     icon->setObjectName(QStringLiteral("tile_icon"));
     icon->setPixmap(table_icon(icon_colour));

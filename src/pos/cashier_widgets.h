@@ -14,7 +14,9 @@ namespace nuvra {
 
 // A product card of the cashier's grid: picture (or the name's first two characters), name and
 // price, and the cart quantity as a badge. A tap (a press released within 0.4 s, moved less than
-// 15 px each way, any button) emits tapped(); a drag or a long press emits nothing.
+// 15 px each way, any button) emits tapped(); a drag or a long press emits nothing. The card is 160 px
+// wide where its cell allows, and narrows down to what its name and price need on one line; a name
+// that does not fit on one line goes on to further lines and the card grows taller for them.
 class ProductCard : public QFrame {
     Q_OBJECT
 
@@ -25,6 +27,7 @@ public:
     // Shows the quantity badge; no value removes it.
     void set_badge(std::optional<int> qty);
     std::optional<int> badge() const;
+    QSize sizeHint() const override;
 
 Q_SIGNALS:
     void tapped();
@@ -32,9 +35,13 @@ Q_SIGNALS:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     GridItem item_;
+    QLabel* picture_ = nullptr;
+    QLabel* name_ = nullptr;
+    QPixmap picture_source_;
     QLabel* badge_ = nullptr;
     std::optional<QPointF> press_at_;
     quint64 press_time_ = 0;

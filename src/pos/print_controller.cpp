@@ -25,7 +25,14 @@ PrintController::PrintController(Shell& shell, QObject* parent, PrintOptions opt
       shell_(shell),
       jobs_(std::move(options.sleep), std::move(options.render), options.drawing_wait),
       printing_(shell.registry().printing, this),
-      printer_settings_(shell.registry().printer_settings, this) {}
+      printer_settings_(shell.registry().printer_settings, this) {
+    relay_->target = this;
+}
+
+PrintController::~PrintController() {
+    std::lock_guard lock(relay_->mutex);
+    relay_->target = nullptr;
+}
 
 ReceiptJob PrintController::receipt_job(const ReceiptRequest& request) {
     DB& db = shell_.db();
@@ -51,12 +58,26 @@ ReceiptJob PrintController::receipt_job(const ReceiptRequest& request) {
 }
 
 void PrintController::_print_receipt(const ReceiptRequest& request) {
+    // The report always comes through the event loop, after the caller's own toasts.
+    std::function<void()> failed;
+    if (request.not_printed) {
+        failed = [relay = relay_, report = request.not_printed] {
+            std::lock_guard lock(relay->mutex);
+            if (relay->target != nullptr) {
+                QMetaObject::invokeMethod(relay->target, report, Qt::QueuedConnection);
+            }
+        };
+    }
     try {
-        jobs_.start(receipt_job(request), shell_.platform().printer());
+        jobs_.start(receipt_job(request), shell_.platform().printer(), failed);
+        return;
     } catch (const std::exception& failure) {
         log_print_failure(failure);
     } catch (...) {
         log_print_failure(std::runtime_error("unknown failure"));
+    }
+    if (failed) {
+        failed();
     }
 }
 

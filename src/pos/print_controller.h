@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QString>
 #include <chrono>
+#include <memory>
+#include <mutex>
 
 #include "pos/receipt_job.h"
 #include "shell/api/pos.h"
@@ -26,6 +28,7 @@ class PrintController final : public QObject, public PrintComponent, public Prin
 
 public:
     PrintController(Shell& shell, QObject* parent, PrintOptions options = {});
+    ~PrintController() override;
 
     void _print_receipt(const ReceiptRequest& request) override;
     void _play_success_beep() override;
@@ -33,9 +36,17 @@ public:
     void _open_printer_settings() override;
 
 private:
+    // Carries a receipt's failure from its job thread to this controller's thread, while the
+    // controller lives.
+    struct FailureRelay {
+        std::mutex mutex;
+        QObject* target = nullptr;
+    };
+
     ReceiptJob receipt_job(const ReceiptRequest& request);
 
     Shell& shell_;
+    std::shared_ptr<FailureRelay> relay_ = std::make_shared<FailureRelay>();
     ReceiptJobs jobs_;
     QString beep_path_;
     Registration<PrintComponent> printing_;

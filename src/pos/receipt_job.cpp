@@ -19,7 +19,7 @@ void log_print_failure(const std::exception& failure) {
     error_log::error(QStringLiteral("error"), error_log::trace_of(failure));
 }
 
-void run_receipt_job(const ReceiptJob& job, platform::RawPrinter& printer, const Sleeper& sleep,
+bool run_receipt_job(const ReceiptJob& job, platform::RawPrinter& printer, const Sleeper& sleep,
                      const ReceiptRenderer& render, const std::function<void()>& drawn) noexcept {
     bool drawing = true;
     const auto drawing_over = [&] {
@@ -42,11 +42,11 @@ void run_receipt_job(const ReceiptJob& job, platform::RawPrinter& printer, const
     } catch (const std::exception& failure) {
         drawing_over();
         log_print_failure(failure);
-        return;
+        return false;
     } catch (...) {
         drawing_over();
         log_print_failure(std::runtime_error("unknown failure"));
-        return;
+        return false;
     }
     if (job.settings.drawer) {
         try {
@@ -55,6 +55,7 @@ void run_receipt_job(const ReceiptJob& job, platform::RawPrinter& printer, const
             // The drawer is opened by hand when its pulse fails.
         }
     }
+    return true;
 }
 
 ReceiptJobs::ReceiptJobs(Sleeper sleep, ReceiptRenderer render, std::chrono::milliseconds drawing_wait)
@@ -65,7 +66,17 @@ ReceiptJobs::~ReceiptJobs() {
     drawing_->done.wait_for(lock, drawing_wait_, [this] { return drawing_->running == 0; });
 }
 
-void ReceiptJobs::start(ReceiptJob job, platform::RawPrinter& printer) noexcept {
+void ReceiptJobs::start(ReceiptJob job, platform::RawPrinter& printer,
+                        const std::function<void()>& failed) noexcept {
+    const auto report = [&failed] {
+        if (failed) {
+            try {
+                failed();
+            } catch (...) {
+                // The failure is logged already.
+            }
+        }
+    };
     try {
         {
             std::lock_guard lock(drawing_->mutex);
@@ -77,8 +88,14 @@ void ReceiptJobs::start(ReceiptJob job, platform::RawPrinter& printer) noexcept 
             drawing->done.notify_all();
         };
         try {
-            std::thread([job = std::move(job), &printer, sleep = sleep_, render = render_, drawn] {
-                run_receipt_job(job, printer, sleep, render, drawn);
+            std::thread([job = std::move(job), &printer, sleep = sleep_, render = render_, drawn, failed] {
+                if (!run_receipt_job(job, printer, sleep, render, drawn) && failed) {
+                    try {
+                        failed();
+                    } catch (...) {
+                        // The failure is logged already.
+                    }
+                }
             }).detach();
         } catch (...) {
             drawn();
@@ -86,8 +103,10 @@ void ReceiptJobs::start(ReceiptJob job, platform::RawPrinter& printer) noexcept 
         }
     } catch (const std::exception& failure) {
         log_print_failure(failure);
+        report();
     } catch (...) {
         log_print_failure(std::runtime_error("the print job could not start"));
+        report();
     }
 }
 

@@ -38,8 +38,8 @@ void log_print_failure(const std::exception& failure);
 // The job on whatever thread calls it: the drawing (through `render`), after which `drawn` runs, then
 // the copies with the delay before each one after the first, then the drawer pulse when it is switched
 // on. A failure of the drawing or of a copy ends the job and is logged; a failed pulse is ignored.
-// Never throws.
-void run_receipt_job(const ReceiptJob& job, platform::RawPrinter& printer, const Sleeper& sleep,
+// False when the receipt did not reach the printer. Never throws.
+bool run_receipt_job(const ReceiptJob& job, platform::RawPrinter& printer, const Sleeper& sleep,
                      const ReceiptRenderer& render, const std::function<void()>& drawn = {}) noexcept;
 
 // Runs every receipt on a thread of its own that does not hold up the exit. The destructor waits
@@ -52,8 +52,10 @@ public:
     ReceiptJobs(const ReceiptJobs&) = delete;
     ReceiptJobs& operator=(const ReceiptJobs&) = delete;
 
-    // Never throws: a thread that cannot start is logged as a failed print.
-    void start(ReceiptJob job, platform::RawPrinter& printer) noexcept;
+    // Never throws: a thread that cannot start is logged as a failed print. `failed` runs on the job's
+    // thread (or this one, when the thread cannot start) when the receipt did not reach the printer.
+    void start(ReceiptJob job, platform::RawPrinter& printer,
+               const std::function<void()>& failed = {}) noexcept;
 
 private:
     struct Drawing {

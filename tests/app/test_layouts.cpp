@@ -9,6 +9,7 @@
 #include "core/settings_keys.h"
 #include "history.h"
 #include "layout_audit.h"
+#include "pos/cashier_widgets.h"
 #include "pos/logic/catalogue_store.h"
 #include "shell/first_run_dialog.h"
 #include "shell/login_dialog.h"
@@ -129,11 +130,15 @@ private:
         }
     }
 
-    // The page on show and the top bar above it.
-    static void check_window(MainWindow& window) {
+    // The page on show and the top bar above it; `pans` names the areas made to be dragged both ways.
+    static void check_window(MainWindow& window, const QStringList& pans = {}) {
         QTest::qWait(300);
-        QStringList faults = layout_faults(window.stack()->currentWidget());
+        QStringList faults = layout_faults(window.stack()->currentWidget(), pans);
         faults << layout_faults(window.top_bar());
+        // The failure message is cut at a length; the log holds every fault.
+        for (const QString& fault : faults) {
+            qWarning("%s", qPrintable(fault));
+        }
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 
@@ -206,6 +211,19 @@ private Q_SLOTS:
                        R"([{"role":"user","content":"كيف كانت مبيعات هذا الشهر؟"},)"
                        R"({"role":"assistant","content":"بلغت مبيعاتك 130,390,650 د.ع حتى الآن."}])"));
         });
+    }
+
+    // The till: the product grid, the twenty hall tables, whose tiles pan both ways, and a cart line
+    // with its editors.
+    void the_cashier_page_data() { sizes(); }
+    void the_cashier_page() {
+        QFETCH(QSize, size);
+        auto run = open(size);
+        run->window->_nav(P_CASHIER);
+        QTRY_VERIFY(!run->window->findChildren<ProductCard*>().isEmpty());
+        QTRY_COMPARE(run->window->findChildren<TableTile*>().size(), 20);
+        Q_EMIT run->window->findChildren<ProductCard*>().first()->tapped();
+        check_window(*run->window, {QStringLiteral("cs_tables_area")});
     }
 
     void the_day_summary() {

@@ -1,10 +1,12 @@
 #include <QComboBox>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -682,6 +684,76 @@ private Q_SLOTS:
         // Paying again finds an empty cart: the sale is not posted twice.
         page->findChild<QPushButton*>(QStringLiteral("cs_pay_btn"))->click();
         QCOMPARE(fx->invoices(), 1);
+    }
+
+    // Five cards to a row, all inside the product area: 160 px wide where there is room, narrower
+    // (but never narrower than their name and price) where there is not.
+    void five_cards_show_in_a_row_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("full_width");
+        QTest::newRow("1100x680") << QSize(1100, 680) << false;
+        QTest::newRow("1920x1040") << QSize(1920, 1040) << true;
+    }
+    void five_cards_show_in_a_row() {
+        QFETCH(QSize, size);
+        QFETCH(bool, full_width);
+        // Two names too long for one line of a card, in different columns.
+        fx->write_catalogue(
+            {{QStringLiteral("ميلك شيك فانيلا مع الكريمة"), QStringLiteral("مشروبات"), 5000},
+             {QStringLiteral("كيكة الشوكولاتة البلجيكية الفاخرة"), QStringLiteral("مشروبات"), 6250}});
+        CashierPage* page = fx->open_cashier();
+        fx->window.window->resize(size);
+        QTest::qWait(100);
+        auto* area = page->findChild<QScrollArea*>(QStringLiteral("cs_prod_area"));
+        const std::vector<QPointer<ProductCard>> cards = page->cards();
+        QVERIFY(cards.size() >= 5);
+        for (size_t i = 0; i < 5; ++i) {
+            ProductCard* card = cards[i];
+            const QRect place(card->mapTo(area->viewport(), QPoint(0, 0)), card->size());
+            QVERIFY2(area->viewport()->rect().contains(place), qPrintable(card->item().name));
+            QVERIFY(card->width() >= card->minimumWidth());
+            if (card->item().name.size() < 20) {
+                QCOMPARE(card->width() == 160, full_width);
+            }
+        }
+        // A long name goes on to a second line, and its card grows for it.
+        for (const QPointer<ProductCard>& card : cards) {
+            auto* name = card->findChild<QLabel*>(QStringLiteral("card_name"));
+            const bool one_line = name->fontMetrics().horizontalAdvance(name->text()) <= name->width();
+            QVERIFY2(one_line ? name->height() == 22 : name->height() >= name->heightForWidth(name->width()),
+                     qPrintable(card->item().name));
+            QCOMPARE(card->height(), 170 - 22 + name->height());
+        }
+    }
+
+    // The cart's fixed columns keep their widths and all show at the window's least size.
+    void the_cart_columns_keep_their_widths() {
+        CashierPage* page = fx->open_cashier();
+        fx->window.window->resize(1100, 680);
+        fx->tap(QStringLiteral("عصير"));
+        QTRY_COMPARE(page->cs_tbl->width() < 420, true);
+        QCOMPARE((QList<int>{page->cs_tbl->columnWidth(1), page->cs_tbl->columnWidth(2),
+                             page->cs_tbl->columnWidth(3), page->cs_tbl->columnWidth(4)}),
+                 (QList<int>{72, 100, 72, 50}));
+        QVERIFY(page->cs_tbl->horizontalHeader()->length() <= page->cs_tbl->viewport()->width());
+        QVERIFY(page->cs_tbl->columnWidth(0) > 72);
+    }
+
+    // A receipt that the printing reports as not printed is announced after the sale: the sale stands
+    // and the cashier learns to print it again from the history.
+    void a_receipt_that_was_not_printed_is_announced() {
+        CashierPage* page = fx->open_cashier();
+        fx->tap(QStringLiteral("عصير"));
+        page->findChild<QPushButton*>(QStringLiteral("cs_pay_btn"))->click();
+        QCOMPARE(fx->printer->receipts.size(), size_t(1));
+        QVERIFY(fx->printer->receipts.front().not_printed);
+        fx->printer->receipts.front().not_printed();
+        QCOMPARE(toast_text(*fx->window.window),
+                 QStringLiteral("تم البيع لكن الفاتورة لم تُطبع — أعد طباعتها من سجل الفواتير"));
+        QCOMPARE(fx->window.window->notif_bar()->findChild<QLabel*>(QStringLiteral("notif_title"))->text(),
+                 QStringLiteral("تنبيه"));
+        QCOMPARE(fx->invoices(), 1);
+        QVERIFY(page->_cs_items.empty());
     }
 
     void a_line_added_right_after_the_sale_stays_with_the_table() {

@@ -2,6 +2,7 @@
 // the test's own: cupsd in a temporary folder, listening on a socket there, with one raw queue whose
 // backend appends every job to a file.
 
+#include <cups/cups.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
 #include <csignal>
 
 #include "fake_platform.h"
@@ -103,17 +105,33 @@ class TestPrintCups : public QObject {
                                        "SystemGroup root\n"
                                        "Sandboxing Relaxed\n")
                                        .arg(root.path());
-        const QString printers_conf = QStringLiteral(
-                                          "<DefaultPrinter Thermal>\n"
-                                          "Info Receipt printer\n"
-                                          "DeviceURI capture:%1\n"
-                                          "State Idle\n"
-                                          "Accepting Yes\n"
-                                          "Shared No\n"
-                                          "JobSheets none none\n"
-                                          "ErrorPolicy abort-job\n"
-                                          "</DefaultPrinter>\n")
-                                          .arg(at(QStringLiteral("printed.bin")));
+        const QString printers_conf =
+            QStringLiteral(
+                "<DefaultPrinter Thermal>\n"
+                "Info Receipt printer\n"
+                "DeviceURI capture:%1\n"
+                "State Idle\n"
+                "Accepting Yes\n"
+                "Shared No\n"
+                "JobSheets none none\n"
+                "ErrorPolicy abort-job\n"
+                "</DefaultPrinter>\n"
+                "<Printer Stopped>\n"
+                "DeviceURI capture:%2\n"
+                "State Stopped\n"
+                "StateMessage Paused\n"
+                "Accepting Yes\n"
+                "Shared No\n"
+                "JobSheets none none\n"
+                "</Printer>\n"
+                "<Printer Refusing>\n"
+                "DeviceURI capture:%2\n"
+                "State Idle\n"
+                "Accepting No\n"
+                "Shared No\n"
+                "JobSheets none none\n"
+                "</Printer>\n")
+                .arg(at(QStringLiteral("printed.bin")), at(QStringLiteral("held.bin")));
         return write(at(QStringLiteral("bin/backend/capture")), backend,
                      QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner) &&
                write(at(QStringLiteral("cupsd.conf")), cupsd_conf) &&
@@ -175,6 +193,41 @@ private Q_SLOTS:
                  qPrintable(QString::fromUtf8(read(at(QStringLiteral("log/error_log"))).right(3000))));
         QTRY_COMPARE_WITH_TIMEOUT(QString::fromUtf8(read(printed + QStringLiteral(".titles"))),
                                   QStringLiteral("Nuvra Receipt\nCash Drawer\n"), 10000);
+    }
+
+    // A queue that CUPS reports as stopped would hold the job unseen, and one that refuses jobs turns
+    // it away: both fail before anything is sent, and the receipt's job reports that it did not print.
+    void a_queue_that_cannot_print_now_fails_before_sending_data() {
+        QTest::addColumn<QString>("queue");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("stopped") << QStringLiteral("Stopped") << QStringLiteral("is stopped");
+        QTest::newRow("refusing jobs")
+            << QStringLiteral("Refusing") << QStringLiteral("does not accept jobs");
+    }
+    void a_queue_that_cannot_print_now_fails_before_sending() {
+        QFETCH(QString, queue);
+        QFETCH(QString, reason);
+        const std::unique_ptr<platform::Platform> linux_platform = platform::make_linux_platform();
+        platform::RawPrinter& cups = linux_platform->printer();
+        QTRY_VERIFY_WITH_TIMEOUT(cups.printers().contains(QStringLiteral("Stopped")), 20000);
+        try {
+            cups.print_raw(queue, RECEIPT_DOCUMENT, "x");
+            QFAIL("the job was sent");
+        } catch (const std::runtime_error& failure) {
+            QVERIFY2(QString::fromUtf8(failure.what()).contains(reason), failure.what());
+        }
+        auto reported = std::make_shared<std::atomic<int>>(0);
+        {
+            ReceiptJobs jobs([](double) {}, render_receipt, 2s);
+            jobs.start(receipt(queue), cups, [reported] { ++*reported; });
+            QTRY_COMPARE_WITH_TIMEOUT(reported->load(), 1, 20000);
+        }
+        // Nothing waits in the queue.
+        cups_job_t* held = nullptr;
+        const int count = cupsGetJobs(&held, queue.toUtf8().constData(), 0, CUPS_WHICHJOBS_ACTIVE);
+        cupsFreeJobs(count, held);
+        QCOMPARE(count, 0);
+        QVERIFY(!QFile::exists(at(QStringLiteral("held.bin"))));
     }
 
     void a_queue_that_does_not_exist_fails() {

@@ -1,6 +1,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
+#include <QThread>
 #include <atomic>
 #include <latch>
 #include <mutex>
@@ -186,6 +187,47 @@ private Q_SLOTS:
         QVERIFY(log_text().contains(QStringLiteral("printer offline\n  at ")));
         QCOMPARE(printer().calls(), 1);
         QCOMPARE(toast_text(*fixture->window), QString());
+    }
+
+    // A receipt that does not reach the printer is reported to the one who asked, on the GUI thread
+    // and only after the request has returned; the log records stay. A printed one reports nothing.
+    void a_receipt_that_does_not_reach_the_printer_is_reported_data() {
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<bool>("reported");
+        QTest::newRow("printed") << QString() << false;
+        QTest::newRow("the printer refuses") << QStringLiteral("printer") << true;
+        QTest::newRow("no printer at all") << QStringLiteral("no default") << true;
+        QTest::newRow("copies that cannot be used") << QStringLiteral("copies") << true;
+    }
+    void a_receipt_that_does_not_reach_the_printer_is_reported() {
+        QFETCH(QString, failure);
+        QFETCH(bool, reported);
+        if (failure == QStringLiteral("printer")) {
+            printer().fail(QStringLiteral("the queue does not accept jobs"));
+        } else if (failure == QStringLiteral("no default")) {
+            printer().set_default_printer(QString());
+        } else if (failure == QStringLiteral("copies")) {
+            set(settings_key::print_copies, QStringLiteral("1.5"));
+        }
+        open(recorded_sleeps());
+        auto reports = std::make_shared<int>(0);
+        auto on_gui_thread = std::make_shared<bool>(true);
+        ReceiptRequest request = sale();
+        request.not_printed = [reports, on_gui_thread] {
+            ++*reports;
+            *on_gui_thread = *on_gui_thread && QThread::currentThread() == qApp->thread();
+        };
+        printing()._print_receipt(request);
+        QCOMPARE(*reports, 0);
+        if (reported) {
+            QTRY_COMPARE(*reports, 1);
+            QVERIFY(*on_gui_thread);
+            QCOMPARE(log_messages().first().left(13), QStringLiteral("Print error: "));
+        } else {
+            QVERIFY(printer().wait_for_jobs(2));
+            QTest::qWait(50);
+            QCOMPARE(*reports, 0);
+        }
     }
 
     void a_failing_pulse_is_ignored() {

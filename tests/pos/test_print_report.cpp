@@ -50,6 +50,25 @@ class TestPrintReport : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // A line wider than the paper goes on over further centred lines, none of which leaves the room
+    // between the margins; the lines that fit are drawn as they always were.
+    void a_long_line_goes_on_within_the_paper() {
+        const QString fitting = QStringLiteral("المبيعات: 1,250,000 د.ع");
+        const QString long_line = QStringLiteral(
+            "المواد المباعة: عصير برتقال طبيعي طازج ×12، كنافة نابلسية ×4، قهوة عربية ×30، شاي بالنعناع ×15");
+        const QImage alone = threshold_bitmap(draw_daily_report(fitting));
+        const QImage both = threshold_bitmap(draw_daily_report(fitting + QLatin1Char('\n') + long_line));
+        QCOMPARE(both.copy(0, 0, both.width(), 30 + 44), alone.copy(0, 0, alone.width(), 30 + 44));
+        QVERIFY2(ink_runs(both).size() >= 4, qPrintable(QString::number(ink_runs(both).size())));
+        for (int y = 0; y < both.height(); ++y) {
+            for (int x = 0; x < both.width(); ++x) {
+                if (both.pixelIndex(x, y) == 0 && (x < PAGE_LEFT || x > PAGE_RIGHT)) {
+                    QFAIL(qPrintable(QStringLiteral("ink at %1, %2").arg(x).arg(y)));
+                }
+            }
+        }
+    }
+
     void rules_gaps_and_the_cut() {
         // y: 30; rule at 52 and y 52; text 52..96; blank to 118; rule at 140, y 140; text to 184; cut 224.
         const QString text = QString(40, QLatin1Char('=')) + QStringLiteral("\n  مقهى الأصدقاء  \n   \n") +

@@ -1,4 +1,5 @@
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -6,6 +7,7 @@
 
 #include "core/config.h"
 #include "pos/logic/print_bitmap.h"
+#include "pos/logic/print_text.h"
 #include "pos/logic/receipt_layout.h"
 #include "pos/logic/tspl_job.h"
 
@@ -293,6 +295,69 @@ private Q_SLOTS:
         // Nothing is drawn in the margins.
         QCOMPARE(ink_columns(canvas, 0, RECEIPT_TOP).first, -1);
         QCOMPARE(ink_columns(canvas, canvas.height() - RECEIPT_BOTTOM + 10, canvas.height()).first, -1);
+    }
+
+    // A receipt whose names fit their column keeps the rows and the job it always had (the digest was
+    // taken of the job before long names learnt to wrap; it holds for the fonts that scripts/setup.sh
+    // installs).
+    void a_receipt_whose_names_fit_prints_as_before() {
+        ReceiptSheet sheet = one_line_sheet();
+        sheet.items = {{QStringLiteral("شاي بالحليب"), 12500, 10},
+                       {QStringLiteral("عصير برتقال طازج"), 2500, 1},
+                       {QStringLiteral("Latte"), 4000, 3}};
+        sheet.notes = {{QStringLiteral("شاي بالحليب"), QStringLiteral("بدون سكر")}};
+        sheet.discount = 500;
+        sheet.total = 139000;
+        sheet.table_name = QStringLiteral("طاولة 4");
+        sheet.cashier = QStringLiteral("سارة");
+        QCOMPARE(described(receipt_lines(sheet)),
+                 joined({{QStringLiteral("C:مقهى"), QStringLiteral("C:فاتورة #007"),
+                          QStringLiteral("S:2026-03-16  10:00:00"), QStringLiteral("S:الكاشير: سارة"),
+                          QStringLiteral("C:☰ طاولة 4")},
+                         TABLE_HEAD,
+                         {QStringLiteral("R:شاي بالحليب ×10|125,000"), QStringLiteral("S:  بدون سكر"),
+                          QStringLiteral("R:عصير برتقال طازج ×1|2,500"), QStringLiteral("R:Latte ×3|12,000")},
+                         {QStringLiteral("-"), QStringLiteral("C:الخصم: 500-"),
+                          QStringLiteral("C:الإجمالي: 139,000 د.ع"), QStringLiteral("-"),
+                          QStringLiteral("C:شكراً لزيارتكم")}}));
+        const QByteArray digest =
+            QCryptographicHash::hash(render_receipt(sheet).job, QCryptographicHash::Sha256).toHex();
+        QCOMPARE(digest, QByteArray("106d3a017c2da8df040fe8d5550b93a1a8338b88a2eb43e5ff17130d8ff21c68"));
+    }
+
+    // A name too long for its column goes on under itself; its amount keeps the first row, and no ink
+    // leaves the paper's room or runs into the amount.
+    void a_long_name_wraps_within_its_column_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<double>("price");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("four words") << QStringLiteral("عصير برتقال طبيعي طازج") << 2500.0
+                                    << QStringList({QStringLiteral("R:عصير برتقال طبيعي|2,500"),
+                                                    QStringLiteral("R:طازج ×1|")});
+        QTest::newRow("one word too long for a line")
+            << QStringLiteral("سندويشةكبيرةجدابالجبنوالزعتروالزيتونالأسود") << 54000.0
+            << QStringList({QStringLiteral("R:سندويشةكبيرةجدابال…|54,000"), QStringLiteral("R:×1|")});
+    }
+    void a_long_name_wraps_within_its_column() {
+        QFETCH(QString, name);
+        QFETCH(double, price);
+        QFETCH(QStringList, rows);
+        ReceiptSheet sheet = one_line_sheet();
+        sheet.items = {{name, price, 1}};
+        const std::vector<ReceiptLine> lines = receipt_lines(sheet);
+        const QStringList all = described(lines);
+        QCOMPARE(all.mid(6, rows.size()), rows);
+        QCOMPARE(all.mid(6 + rows.size()), FOOT);
+
+        const QImage canvas = draw_receipt(lines);
+        const int top = RECEIPT_TOP + 56 * 2 + 40 + 16 * 2 + 56;
+        const int bottom = top + 56 * static_cast<int>(rows.size());
+        QCOMPARE(ink_columns(canvas, top, bottom, 0, PAGE_LEFT).first, -1);
+        QCOMPARE(ink_columns(canvas, top, bottom, PAGE_RIGHT + 1, PAGE_DOTS).first, -1);
+        // Beside the amount, two blanks' room of white before the name.
+        const int amount_end =
+            PAGE_LEFT + ink_text(rows.first().section(QLatin1Char('|'), 1), print_font(42, true)).width();
+        QCOMPARE(ink_columns(canvas, top, bottom, amount_end + 1, amount_end + 20).first, -1);
     }
 
     void logo_data() {

@@ -1,27 +1,37 @@
 #pragma once
 
 // What a user would call a broken layout, found in a shown widget tree: parts that a layout placed over
-// each other or partly outside their parent, text wider or taller than the part that shows it, and a
-// scroll area that has to scroll sideways. Header only: it needs Qt Widgets, the support library does not.
+// each other or partly outside their parent, a part cut by an ancestor that cannot scroll it into view,
+// text wider or taller than the part that shows it, a scroll area (or a table whose sideways bar is off)
+// that has to scroll sideways, and a scroll area whose content reaches past its viewport where neither
+// a shown scroll bar nor a finger drag can bring it into view (a mouse wheel is not there on a touch
+// till). Header only: it needs Qt Widgets, the support library does not.
 //
 //     const QStringList faults = layout_faults(page);
 //     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+//
+// An area made to be dragged both ways is named in `pans`: its sideways scrolling is then no fault,
+// as long as a finger can do it.
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QScroller>
+#include <QSet>
 #include <QStringList>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTabBar>
+#include <QTableView>
 #include <QTextDocumentFragment>
 #include <QWidget>
 #include <functional>
@@ -193,19 +203,125 @@ inline QString cut_text(const QWidget* widget) {
     return {};
 }
 
-inline void audit(QWidget* widget, QStringList& faults) {
+struct Audit {
+    QStringList faults;
+    QSet<QString> pans;
+    QWidget* root = nullptr;
+};
+
+// Whether a finger drag on the area's viewport scrolls it: a scroller whose gesture was grabbed there
+// (a grab registers a gesture of its own, numbered from Qt::CustomGesture; asking first whether there
+// is a scroller keeps the question from making one).
+inline bool drags(const QAbstractScrollArea* area) {
+    return QScroller::hasScroller(area->viewport()) &&
+           QScroller::grabbedGesture(area->viewport()) >= Qt::CustomGesture;
+}
+
+// Content that reaches past the viewport in a direction where no shown bar and no finger drag can
+// bring it into view.
+inline void audit_reach(const QAbstractScrollArea* area, Audit& audit) {
+    const auto check = [&](const QScrollBar* bar, const char* direction) {
+        const int past = bar->maximum() - bar->minimum();
+        if (past > 0 && !bar->isVisible() && !drags(area)) {
+            audit.faults << QStringLiteral("cannot be reached: %1, %2 px %3, no bar, no finger drag")
+                                .arg(where(area))
+                                .arg(past)
+                                .arg(QString::fromLatin1(direction));
+        }
+    };
+    check(area->verticalScrollBar(), "below");
+    check(area->horizontalScrollBar(), "to the side");
+}
+
+// A table whose sideways bar is switched off shows all its columns.
+inline void audit_columns(const QTableView* table, Audit& audit) {
+    const QHeaderView* header = table->horizontalHeader();
+    if (table->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff ||
+        audit.pans.contains(table->objectName()) || header->length() <= table->viewport()->width() + 1) {
+        return;
+    }
+    QStringList cut;
+    for (int i = 0; i < header->count(); ++i) {
+        const int logical = header->logicalIndex(i);
+        if (header->isSectionHidden(logical)) {
+            continue;
+        }
+        // In viewport pixels, whichever the direction.
+        const int start = header->sectionViewportPosition(logical);
+        const int end = start + header->sectionSize(logical);
+        if (start < -1 || end > table->viewport()->width() + 1) {
+            cut << table->model()->headerData(logical, Qt::Horizontal).toString();
+        }
+    }
+    audit.faults << QStringLiteral("columns cut at the side: %1 (%2 px of columns in %3; %4)")
+                        .arg(where(table))
+                        .arg(header->length())
+                        .arg(table->viewport()->width())
+                        .arg(cut.join(QStringLiteral(", ")));
+}
+
+// The nearest ancestor below the audited root that cuts off part of `widget`, other than a scroll
+// area's viewport (its scrolling is judged by audit_reach) and the parent of a laid-out part (judged
+// as "outside its parent"). Hand-placed parts that a window slides in or out are left to their owner.
+inline void audit_cut_by_ancestor(QWidget* widget, bool laid_out, Audit& audit) {
+    QRect rect = widget->rect();
+    QWidget* child = widget;
+    for (QWidget* ancestor = widget->parentWidget(); ancestor != nullptr && !child->isWindow();
+         ancestor = ancestor->parentWidget()) {
+        rect.translate(child->pos());
+        if (const auto* area = qobject_cast<const QAbstractScrollArea*>(ancestor->parentWidget());
+            area != nullptr && area->viewport() == ancestor) {
+            return;
+        }
+        const bool judged = laid_out && ancestor == widget->parentWidget();
+        if (!judged && !ancestor->rect().adjusted(-1, -1, 1, 1).contains(rect)) {
+            const QRect shown = rect.intersected(ancestor->rect());
+            audit.faults << QStringLiteral("cut: %1 by %2 (%3 of %4 px wide, %5 of %6 high shown)")
+                                .arg(where(widget), describe(ancestor))
+                                .arg(shown.width())
+                                .arg(rect.width())
+                                .arg(shown.height())
+                                .arg(rect.height());
+            return;
+        }
+        if (ancestor == audit.root) {
+            return;
+        }
+        child = ancestor;
+    }
+}
+
+inline bool laid_out_by_parent(const QWidget* widget) {
+    const QWidget* parent = widget->parentWidget();
+    return parent != nullptr && laid_out_parts(parent).contains(const_cast<QWidget*>(widget));
+}
+
+inline void audit(QWidget* widget, Audit& state, bool parent_cut = false) {
+    QStringList& faults = state.faults;
     if (!widget->isVisible()) {
         return;
     }
     if (const QString cut = cut_text(widget); !cut.isEmpty()) {
         faults << QStringLiteral("cut: %1 (%2)").arg(where(widget), cut);
     }
+    const qsizetype before = faults.size();
+    if (!parent_cut && widget != state.root && !widget->isWindow()) {
+        audit_cut_by_ancestor(widget, laid_out_by_parent(widget), state);
+    }
+    const bool cut_here = parent_cut || faults.size() > before;
+    if (const auto* scrolling = qobject_cast<const QAbstractScrollArea*>(widget)) {
+        audit_reach(scrolling, state);
+        if (const auto* table = qobject_cast<const QTableView*>(widget)) {
+            audit_columns(table, state);
+        }
+    }
     if (has_inner_parts(widget)) {
         return;
     }
     if (auto* area = qobject_cast<QScrollArea*>(widget)) {
         QWidget* content = area->widget();
-        if (content != nullptr && content->width() > area->viewport()->width()) {
+        if (content != nullptr && content->width() > area->viewport()->width() &&
+            !state.pans.contains(area->objectName())) {
             faults << QStringLiteral("%1: %2 (%3 px wide in %4)")
                           .arg(area->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff
                                    ? QStringLiteral("cut at the side")
@@ -215,7 +331,7 @@ inline void audit(QWidget* widget, QStringList& faults) {
                           .arg(area->viewport()->width());
         }
         if (content != nullptr) {
-            audit(content, faults);
+            audit(content, state);
         }
         return;
     }
@@ -234,17 +350,19 @@ inline void audit(QWidget* widget, QStringList& faults) {
     for (QObject* child : widget->children()) {
         auto* part = qobject_cast<QWidget*>(child);
         if (part != nullptr && !part->isWindow()) {
-            audit(part, faults);
+            audit(part, state, cut_here);
         }
     }
 }
 
 }  // namespace layout_audit_detail
 
-inline QStringList layout_faults(QWidget* root) {
-    QStringList faults;
-    layout_audit_detail::audit(root, faults);
-    return faults;
+inline QStringList layout_faults(QWidget* root, const QStringList& pans = {}) {
+    layout_audit_detail::Audit audit;
+    audit.root = root;
+    audit.pans = QSet<QString>(pans.begin(), pans.end());
+    layout_audit_detail::audit(root, audit);
+    return audit.faults;
 }
 
 }  // namespace nuvra::testing

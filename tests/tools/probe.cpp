@@ -1,10 +1,13 @@
 // The real window driven by a script, for looking at pages and reading their texts:
 //
 //   nuvra_probe DB --now YYYY-MM-DDTHH:MM:SS --user NAME [--script FILE] [--size WxH] [--timeout S]
+//               [--print-dir DIR]
 //
 // The window is built from program_components() on the database file DB, with a clock that stands at
 // --now until a `clock` line moves it, the fake platform of the tests (nothing is printed, played or
-// opened) and NAME signed in without the sign-in dialog. The program folder is DB's folder. Script
+// opened) and NAME signed in without the sign-in dialog. With --print-dir every job that the program's
+// print controller hands to the printer is written into DIR as `<seq>_<document name>.bin` (seq from 1,
+// in the order the jobs arrive). The program folder is DB's folder. Script
 // lines, one command each ('#' starts a comment):
 //
 //   wait MS                       let the program run for MS milliseconds
@@ -16,6 +19,12 @@
 //   cell NAME ROW COL [TEXT]      print a table cell, or type TEXT into it
 //   dump [NAME...]                visible texts of the window (or the named widgets), one per line
 //   shot FILE                     a PNG of the open dialog, else of the window
+//   rect NAME|TEXT                the widget's rectangle in window coordinates and the part of it that
+//                                 its ancestors leave visible: NAME<TAB>rect<TAB>x,y WxH<TAB>visible x,y WxH
+//   drag NAME|TEXT DX DY          a finger drag from the widget's centre: press, moves over 300 ms,
+//                                 release; the next line runs once a scrolling it started has settled
+//                                 (the offscreen platform's screen is 800×600: a drag or a tap
+//                                 further right or lower goes astray there; run under xvfb-run)
 //   modal dump|shot FILE|set NAME TEXT|click NAME|TEXT   the same on the open modal dialog only
 //
 // A command runs from the event loop, also while a modal dialog opened by an earlier command (or by the
@@ -37,6 +46,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScroller>
 #include <QSpinBox>
 #include <QStyleFactory>
 #include <QTableWidget>
@@ -44,8 +54,10 @@
 #include <QTextEdit>
 #include <QTextStream>
 #include <QTimer>
+#include <QWindow>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 
 #include "app/program_components.h"
 #include "core/config.h"
@@ -177,6 +189,78 @@ void dump_all(QWidget* root) {
     }
 }
 
+// Writes every job into a folder, numbered in the order the jobs arrive (from print threads too).
+class FilePrinter final : public platform::RawPrinter {
+public:
+    explicit FilePrinter(QString dir) : dir_(std::move(dir)) {}
+    QString default_printer() override { return QStringLiteral("Probe"); }
+    QStringList printers() override { return {QStringLiteral("Probe")}; }
+    void print_raw(const QString& /*printer*/, const QString& document, const QByteArray& bytes) override {
+        std::lock_guard lock(mutex_);
+        QFile file(QDir(dir_).filePath(QStringLiteral("%1_%2.bin").arg(++count_).arg(document)));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) {
+            throw std::runtime_error("cannot write " + file.fileName().toStdString());
+        }
+    }
+
+private:
+    std::mutex mutex_;
+    QString dir_;
+    int count_ = 0;
+};
+
+// The fake platform, with its printer replaced by a FilePrinter when a folder is given.
+class ProbePlatform final : public platform::Platform {
+public:
+    explicit ProbePlatform(const QString& print_dir) {
+        if (!print_dir.isEmpty()) {
+            files_ = std::make_unique<FilePrinter>(print_dir);
+        }
+    }
+    platform::RawPrinter& printer() override {
+        return files_ ? static_cast<platform::RawPrinter&>(*files_) : fake_.printer();
+    }
+    platform::SoundPlayer& sound() override { return fake_.sound(); }
+    platform::Desktop& desktop() override { return fake_.desktop(); }
+    platform::Process& process() override { return fake_.process(); }
+    platform::TitleBar& title_bar() override { return fake_.title_bar(); }
+    platform::SecretStore& secrets() override { return fake_.secrets(); }
+
+private:
+    testing::FakePlatform fake_;
+    std::unique_ptr<FilePrinter> files_;
+};
+
+QString rect_text(const QRect& rect) {
+    return QStringLiteral("%1,%2 %3x%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
+}
+
+// The widget's rectangle in its window's coordinates, and the part of it that every ancestor's own
+// rectangle leaves.
+std::pair<QRect, QRect> window_rect(QWidget* widget) {
+    QWidget* top = widget->window();
+    const QRect whole(widget->mapTo(top, QPoint(0, 0)), widget->size());
+    QRect visible = whole;
+    for (QWidget* ancestor = widget->parentWidget(); ancestor != nullptr;
+         ancestor = ancestor->parentWidget()) {
+        visible &= QRect(ancestor->mapTo(top, QPoint(0, 0)), ancestor->size());
+        if (ancestor == top) {
+            break;
+        }
+    }
+    return {whole, visible.isValid() ? visible : QRect(whole.topLeft(), QSize(0, 0))};
+}
+
+// The scroller that a drag pressed on `widget` would move, if any.
+QScroller* scroller_under(QWidget* widget) {
+    for (QWidget* at = widget; at != nullptr; at = at->parentWidget()) {
+        if (QScroller::hasScroller(at)) {
+            return QScroller::scroller(at);
+        }
+    }
+    return nullptr;
+}
+
 class Probe : public QObject {
 public:
     Probe(QStringList lines, testing::FakeClock& clock) : lines_(std::move(lines)), clock_(clock) {}
@@ -197,6 +281,16 @@ private:
             }
             QStringList words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
             const QString command = words.takeFirst();
+            if (command == QStringLiteral("drag")) {
+                // The drag schedules the next line itself, once its moves are over.
+                if (words.size() < 3) {
+                    fail(QStringLiteral("drag needs NAME DX DY in: ") + line);
+                }
+                const int dy = number(words.takeLast(), line);
+                const int dx = number(words.takeLast(), line);
+                drag(find(scope(line), words.join(QLatin1Char(' ')), line), dx, dy);
+                return;
+            }
             const int delay = command == QStringLiteral("wait") ? number(words.value(0), line) : 0;
             QTimer::singleShot(delay, this, [this] { step(); });
             run(command, words, line);
@@ -295,6 +389,39 @@ private:
         }
     }
 
+    // Press at the centre, twelve moves 25 ms apart to DX, DY, release, all through the window system
+    // as the touch screen's left-button events come; then the next line once the scroller under the
+    // widget (if any) has come to rest.
+    void drag(QWidget* widget, int dx, int dy) {
+        QWidget* top = widget->window();
+        QWindow* window = top->windowHandle();
+        if (window == nullptr) {
+            fail(QStringLiteral("the widget's window is not shown"));
+        }
+        const QPoint from = widget->mapTo(top, widget->rect().center());
+        QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, from);
+        QPointer<QScroller> scroller = scroller_under(widget);
+        constexpr int MOVES = 12;
+        for (int i = 1; i <= MOVES; ++i) {
+            QTimer::singleShot(25 * i, this, [window, from, dx, dy, i] {
+                QTest::mouseMove(window, from + QPoint(dx * i / MOVES, dy * i / MOVES));
+            });
+        }
+        QTimer::singleShot(25 * MOVES + 25, this, [this, window, from, dx, dy, scroller] {
+            QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, from + QPoint(dx, dy));
+            settle(scroller, 0);
+        });
+    }
+
+    void settle(const QPointer<QScroller>& scroller, int waited) {
+        if (scroller && scroller->state() != QScroller::Inactive && waited < 5000) {
+            QTimer::singleShot(50, this, [this, scroller, waited] { settle(scroller, waited + 50); });
+            return;
+        }
+        out.flush();
+        QTimer::singleShot(0, this, [this] { step(); });
+    }
+
     static void shot(QWidget* widget, const QString& file) {
         if (!widget->grab().save(file)) {
             fail(QStringLiteral("cannot write ") + file);
@@ -358,6 +485,11 @@ private:
             }
         } else if (command == QStringLiteral("shot")) {
             shot(scope(line), rest(0));
+        } else if (command == QStringLiteral("rect")) {
+            QWidget* widget = find(scope(line), rest(0), line);
+            const auto [whole, visible] = window_rect(widget);
+            out << name_of(widget) << "\trect\t" << rect_text(whole) << "\tvisible " << rect_text(visible)
+                << '\n';
         } else if (command == QStringLiteral("modal")) {
             QWidget* dialog = modal();
             if (dialog == nullptr) {
@@ -414,7 +546,8 @@ int main(int argc, char** argv) {
     QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty() || args.first().startsWith(QStringLiteral("--"))) {
         fail(QStringLiteral(
-            "usage: nuvra_probe DB --now ISO --user NAME [--script FILE] [--size WxH] [--timeout S]"));
+            "usage: nuvra_probe DB --now ISO --user NAME [--script FILE] [--size WxH] [--timeout S] "
+            "[--print-dir DIR]"));
     }
     const QString db_path = QFileInfo(args.takeFirst()).absoluteFilePath();
     QString now_text;
@@ -422,6 +555,7 @@ int main(int argc, char** argv) {
     QString script_path;
     QSize size(1366, 728);
     int timeout_s = 120;
+    QString print_dir;
     while (!args.isEmpty()) {
         const QString option = args.takeFirst();
         if (args.isEmpty()) {
@@ -439,6 +573,11 @@ int main(int argc, char** argv) {
             size = QSize(parts.value(0).toInt(), parts.value(1).toInt());
         } else if (option == QStringLiteral("--timeout")) {
             timeout_s = value.toInt();
+        } else if (option == QStringLiteral("--print-dir")) {
+            print_dir = value;
+            if (!QDir().mkpath(print_dir)) {
+                fail(QStringLiteral("cannot make ") + print_dir);
+            }
         } else {
             fail(QStringLiteral("unknown option ") + option);
         }
@@ -459,7 +598,7 @@ int main(int argc, char** argv) {
     set_program_dir(QFileInfo(db_path).absolutePath());
     error_log::open(QDir(program_dir()).filePath(ERROR_LOG_FILE));
     testing::FakeClock clock(now);
-    testing::FakePlatform platform;
+    ProbePlatform platform(print_dir);
     Probe probe(lines, clock);
     QTimer::singleShot(timeout_s * 1000, [] { fail(QStringLiteral("time-out")); });
     probe.start();

@@ -28,9 +28,18 @@ bool is_rule(const QString& trimmed) {
 }  // namespace
 
 QImage draw_daily_report(const QString& text) {
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    QImage canvas = blank_page(REPORT_TOP + TEXT_LINE * static_cast<int>(lines.size()) + REPORT_BOTTOM);
     const QFont font = print_font(REPORT_PX, false);
+    // A text line wider than the paper's room goes on over further lines.
+    QStringList lines;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        const QString trimmed = line.trimmed();
+        if (trimmed.isEmpty() || is_rule(trimmed)) {
+            lines << line;
+        } else {
+            lines << fit_lines(trimmed, font, PAGE_RIGHT - PAGE_LEFT);
+        }
+    }
+    QImage canvas = blank_page(REPORT_TOP + TEXT_LINE * static_cast<int>(lines.size()) + REPORT_BOTTOM);
     int y = REPORT_TOP;
     for (const QString& line : lines) {
         const QString trimmed = line.trimmed();

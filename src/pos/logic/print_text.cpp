@@ -84,6 +84,42 @@ InkText ink_text(const QString& text, const QFont& font) {
     return result;
 }
 
+QStringList fit_lines(const QString& text, const QFont& font, int room) {
+    const auto fits = [&font, room](const QString& candidate) {
+        return ink_text(candidate, font).width() <= room;
+    };
+    if (fits(text)) {
+        return {text};
+    }
+    // A word too wide for a line of its own keeps what fits of its start (its right in Arabic).
+    const auto cut_to_fit = [&fits](const QString& word) {
+        for (qsizetype keep = word.size() - 1; keep > 0; --keep) {
+            const QString shortened = word.left(keep) + QChar(0x2026);
+            if (fits(shortened)) {
+                return shortened;
+            }
+        }
+        return QString(QChar(0x2026));
+    };
+    QStringList lines;
+    QString line;
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+        if (fits(longer)) {
+            line = longer;
+            continue;
+        }
+        if (!line.isEmpty()) {
+            lines << line;
+        }
+        line = fits(word) ? word : cut_to_fit(word);
+    }
+    if (!line.isEmpty()) {
+        lines << line;
+    }
+    return lines;
+}
+
 void stamp(QImage& canvas, const InkText& text, int x, int y) {
     if (text.ink.isEmpty()) {
         return;

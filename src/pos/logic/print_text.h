@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class QTextLayout;
@@ -34,6 +35,11 @@ struct InkText {
 };
 
 InkText ink_text(const QString& text, const QFont& font);
+
+// The text as lines whose ink is at most `room` dots wide: the text itself when it fits, else its words
+// filled line by line, a word that fits no line alone cut short with "…". Blanks between words that
+// end a line are dropped.
+QStringList fit_lines(const QString& text, const QFont& font, int room);
 
 // Lays the text's ink onto a Format_Grayscale8 canvas as if it were drawn with its origin at (x, y),
 // keeping the darker of the two at every pixel; what falls outside the canvas is cut.

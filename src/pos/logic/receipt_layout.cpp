@@ -18,6 +18,9 @@ namespace {
 
 constexpr int TEXT_PX = 42;
 constexpr int SMALL_PX = 28;
+// The least room between an item's name and its amount: two blanks of the text font.
+constexpr int COLUMN_GAP = 24;
+constexpr int PAGE_ROOM = PAGE_RIGHT - PAGE_LEFT;
 const QSize LOGO_BOX(PAGE_DOTS - 2 * PAGE_LEFT, 260);
 
 ReceiptLine centred(const QString& text) {
@@ -31,6 +34,25 @@ ReceiptLine separator() {
 }
 ReceiptLine row(const QString& right, const QString& left) {
     return {ReceiptLine::Kind::Row, right, left, {}};
+}
+
+// A centred or small text as one line, or as several when it is wider than the page's room.
+void add_centred(std::vector<ReceiptLine>& lines, ReceiptLine::Kind kind, const QString& text) {
+    const QFont font = print_font(kind == ReceiptLine::Kind::Small ? SMALL_PX : TEXT_PX, true);
+    for (const QString& part : fit_lines(text, font, PAGE_ROOM)) {
+        lines.push_back({kind, part, {}, {}});
+    }
+}
+
+// An item's row: its name and quantity in the right column, on further rows under it when they do not
+// fit beside the amount, which keeps its place on the first row.
+void add_item_row(std::vector<ReceiptLine>& lines, const QString& right, const QString& left) {
+    const QFont font = print_font(TEXT_PX, true);
+    const int room = PAGE_ROOM - ink_text(left, font).width() - COLUMN_GAP;
+    const QStringList parts = fit_lines(right, font, room);
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        lines.push_back(row(parts[i], i == 0 ? left : QString()));
+    }
 }
 
 QString note_for(const ItemNotes& notes, const QString& name) {
@@ -119,17 +141,17 @@ std::vector<ReceiptLine> receipt_lines(const ReceiptSheet& sheet, const QImage& 
     if (!logo.isNull()) {
         lines.push_back({ReceiptLine::Kind::Logo, {}, {}, logo});
     }
-    lines.push_back(centred(sheet.store_name.isEmpty() ? APP_NAME : sheet.store_name));
+    add_centred(lines, ReceiptLine::Kind::Centred, sheet.store_name.isEmpty() ? APP_NAME : sheet.store_name);
     if (!sheet.store_phone.isEmpty()) {
-        lines.push_back(small(sheet.store_phone));
+        add_centred(lines, ReceiptLine::Kind::Small, sheet.store_phone);
     }
     lines.push_back(centred(QStringLiteral("فاتورة #") + invoice_number_text(sheet.inv_num)));
     lines.push_back(small(sheet.date_str + QStringLiteral("  ") + sheet.time_str));
     if (!sheet.cashier.isEmpty()) {
-        lines.push_back(small(QStringLiteral("الكاشير: ") + sheet.cashier));
+        add_centred(lines, ReceiptLine::Kind::Small, QStringLiteral("الكاشير: ") + sheet.cashier);
     }
     if (!sheet.table_name.isEmpty()) {
-        lines.push_back(centred(QStringLiteral("☰ ") + sheet.table_name));
+        add_centred(lines, ReceiptLine::Kind::Centred, QStringLiteral("☰ ") + sheet.table_name);
     }
     if (sheet.order_type == QStringLiteral("سفري")) {
         lines.push_back(centred(QStringLiteral("◄ سفري ►")));
@@ -141,18 +163,20 @@ std::vector<ReceiptLine> receipt_lines(const ReceiptSheet& sheet, const QImage& 
     lines.push_back(row(QStringLiteral("المادة"), QStringLiteral("المبلغ")));
     lines.push_back(separator());
     for (const CartLine& item : sheet.items) {
-        lines.push_back(
-            row(item.name + QStringLiteral(" ×") + QString::number(item.qty), fmt(item.price * item.qty)));
+        add_item_row(lines, item.name + QStringLiteral(" ×") + QString::number(item.qty),
+                     fmt(item.price * item.qty));
         const QString note = note_for(sheet.notes, item.name);
         if (!note.isEmpty()) {
-            lines.push_back(small(QStringLiteral("  ") + note));
+            add_centred(lines, ReceiptLine::Kind::Small, QStringLiteral("  ") + note);
         }
     }
     lines.push_back(separator());
     if (sheet.discount > 0) {
-        lines.push_back(centred(QStringLiteral("الخصم: ") + fmt(sheet.discount) + QStringLiteral("-")));
+        add_centred(lines, ReceiptLine::Kind::Centred,
+                    QStringLiteral("الخصم: ") + fmt(sheet.discount) + QStringLiteral("-"));
     }
-    lines.push_back(centred(QStringLiteral("الإجمالي: ") + fmt(sheet.total) + QStringLiteral(" د.ع")));
+    add_centred(lines, ReceiptLine::Kind::Centred,
+                QStringLiteral("الإجمالي: ") + fmt(sheet.total) + QStringLiteral(" د.ع"));
     lines.push_back(separator());
     lines.push_back(centred(QStringLiteral("شكراً لزيارتكم")));
     return lines;

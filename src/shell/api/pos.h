@@ -47,12 +47,16 @@ struct ReceiptRequest {
     QString order_type;  // empty for none
     QString table_name;  // empty for none
     ItemNotes notes;
+    // Runs on the GUI thread, after the request has returned, when the receipt could not be handed to
+    // the printer (no printer, unusable settings, a queue that is stopped or refuses jobs).
+    std::function<void()> not_printed;
 };
 
 class PrintComponent {
 public:
     virtual ~PrintComponent() = default;
-    // Prints the receipt on a background job; failures are only logged. Never throws.
+    // Prints the receipt on a background job; failures are logged and reported through the request's
+    // not_printed. Never throws.
     virtual void _print_receipt(const ReceiptRequest& request) = 0;
     // Never throws.
     virtual void _play_success_beep() = 0;
