@@ -160,6 +160,7 @@ NotifBar::NotifBar(QWidget* parent) : QFrame(parent) {
     slide_out_->setEasingCurve(QEasingCurve::InCubic);
     connect(slide_out_, &QPropertyAnimation::finished, this, [this] {
         hide();
+        shadow_->setEnabled(false);
         move(centre_x(), slide_out_to_y());
     });
 
@@ -206,13 +207,14 @@ void NotifBar::slide_out() {
         slide_in_->stop();
         slide_out_->stop();
         hide();
+        shadow_->setEnabled(false);
         move(centre_x(), slide_out_to_y());
         return;
     }
     slide_in_->stop();
     slide_out_->stop();
-    // The blur is not recomputed for the card's last frames.
-    shadow_->setEnabled(false);
+    // The shadow goes with the card and is switched off once the card is hidden: switched off on screen,
+    // it left the image of the card behind on the launch screen until the next page was shown.
     slide_out_->setStartValue(geometry());
     slide_out_->setEndValue(QRect(x(), slide_out_to_y(), width(), height()));
     slide_out_->start();

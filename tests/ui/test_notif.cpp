@@ -78,10 +78,12 @@ private Q_SLOTS:
 
         toast.close();
         QVERIFY(running(toast.slide_out()));
-        QVERIFY(!toast.shadow_on());
+        // The shadow slides out with the card: switching it off on screen left the card's image behind.
+        QVERIFY(toast.shadow_on());
         QVERIFY(!toast.dwell()->isActive());
         finish(toast.slide_out());
         QVERIFY(!toast.bar->isVisible());
+        QVERIFY(!toast.shadow_on());
         QCOMPARE(toast.bar->geometry(), QRect(x, -107, 390, 62));
     }
 
