@@ -1,6 +1,8 @@
 #include "ui/notif.h"
 
+#include <QApplication>
 #include <QColor>
+#include <QEvent>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QHash>
@@ -90,7 +92,7 @@ protected:
 
 }  // namespace
 
-NotifBar::NotifBar(QWidget* parent) : QFrame(parent) {
+NotifBar::NotifBar(QWidget* parent) : QFrame(parent), home_(parent) {
     setObjectName(QStringLiteral("NotifBar"));
     setFixedSize(WIDTH, HEIGHT);
     setLayoutDirection(Qt::RightToLeft);
@@ -170,6 +172,7 @@ NotifBar::NotifBar(QWidget* parent) : QFrame(parent) {
 
 void NotifBar::show_notif(const QString& txt, const QString& level, const QString& /*icon*/, int duration) {
     dwell_->stop();
+    move_to(area_for_next());
     apply_level(level);
     message_->setText(txt);
     fit_message();
@@ -188,6 +191,47 @@ void NotifBar::show_notif(const QString& txt, const QString& level, const QStrin
     slide_in_->start();
 
     dwell_->start(std::clamp(duration, MIN_DWELL_MS, MAX_DWELL_MS));
+}
+
+QWidget* NotifBar::area_for_next() const {
+    QWidget* dialog = QApplication::activeModalWidget();
+    if (dialog != nullptr && dialog != home_->window() && dialog->isVisible()) {
+        return dialog;
+    }
+    return home_;
+}
+
+void NotifBar::move_to(QWidget* area) {
+    if (parentWidget() == area) {
+        return;
+    }
+    if (parentWidget() != home_) {
+        parentWidget()->removeEventFilter(this);
+    }
+    slide_in_->stop();
+    slide_out_->stop();
+    setParent(area);  // hides the card
+    if (area != home_) {
+        area->installEventFilter(this);
+    }
+}
+
+bool NotifBar::eventFilter(QObject* watched, QEvent* event) {
+    // The dialog the card was shown over is closing: the card goes back to its own area, and a card still
+    // on show rests there.
+    if (watched == parentWidget() && parentWidget() != home_ && event->type() == QEvent::Hide) {
+        const bool on_show = !isHidden() && slide_out_->state() != QAbstractAnimation::Running;
+        move_to(home_);
+        if (on_show && dwell_->isActive()) {
+            move(centre_x(), REST_Y);
+            show();
+            raise();
+        } else {
+            shadow_->setEnabled(false);
+            move(centre_x(), slide_out_to_y());
+        }
+    }
+    return QFrame::eventFilter(watched, event);
 }
 
 void NotifBar::reposition() {
