@@ -217,11 +217,15 @@ void NotifBar::move_to(QWidget* area) {
 }
 
 bool NotifBar::eventFilter(QObject* watched, QEvent* event) {
-    // The dialog the card was shown over is closing: the card goes back to its own area, and a card still
-    // on show rests there.
+    // The dialog the card was shown over is closing: the card goes back to the dialog that opened it, else
+    // to its own area, and a card still on show rests there.
     if (watched == parentWidget() && parentWidget() != home_ && event->type() == QEvent::Hide) {
         const bool on_show = !isHidden() && slide_out_->state() != QAbstractAnimation::Running;
-        move_to(home_);
+        QWidget* opener =
+            parentWidget()->parentWidget() != nullptr ? parentWidget()->parentWidget()->window() : nullptr;
+        const bool back_over_opener = opener != nullptr && opener != home_->window() && opener->isVisible() &&
+                                      opener->inherits("QDialog");
+        move_to(back_over_opener ? opener : home_);
         if (on_show && dwell_->isActive()) {
             move(centre_x(), REST_Y);
             show();

@@ -132,6 +132,32 @@ private Q_SLOTS:
         QCOMPARE(toast.bar->window(), toast.window.get());
     }
 
+    // A dialog opened from a dialog (the daily report's preview) closes under a toast: the card goes back
+    // over the dialog that opened it.
+    void a_toast_goes_back_over_the_opening_dialog() {
+        ToastWindow toast(1000, 0, 1000);
+        auto* report = new QDialog(toast.window.get());
+        report->resize(800, 500);
+        report->setModal(true);
+        report->show();
+        auto preview = std::make_unique<QDialog>(report);
+        preview->resize(500, 400);
+        preview->setModal(true);
+        preview->show();
+        QVERIFY(QTest::qWaitForWindowExposed(preview.get()));
+        toast.bar->show_notif(QStringLiteral("تم الترحيل"), QStringLiteral("success"), QString(), 4000);
+        QCOMPARE(toast.bar->window(), preview.get());
+        finish(toast.slide_in());
+
+        preview.reset();
+        QCOMPARE(toast.bar->window(), report);
+        QVERIFY(toast.bar->isVisible());
+        QCOMPARE(toast.bar->geometry(), QRect(205, 18, 390, 62));
+        delete report;
+        QCOMPARE(toast.bar->parentWidget(), toast.area);
+        QVERIFY(toast.bar->isVisible());
+    }
+
     void dwell_is_clamped_and_counted_from_the_call_data() {
         QTest::addColumn<int>("duration");
         QTest::addColumn<int>("dwell");
