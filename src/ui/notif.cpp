@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QColor>
+#include <QDialog>
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
@@ -194,7 +195,8 @@ void NotifBar::show_notif(const QString& txt, const QString& level, const QStrin
 }
 
 QWidget* NotifBar::area_for_next() const {
-    QWidget* dialog = QApplication::activeModalWidget();
+    // A dialog hides itself as it is destroyed, so that the card always leaves it in time.
+    QWidget* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
     if (dialog != nullptr && dialog != home_->window() && dialog->isVisible()) {
         return dialog;
     }
