@@ -1,5 +1,6 @@
 #include "ledger/archive_reminder.h"
 
+#include <QBoxLayout>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -47,8 +48,25 @@ ArchiveReminder::ArchiveReminder(QWidget* central, std::function<void()> archive
     });
     row->addWidget(ignore);
 
+    if (auto* column = qobject_cast<QBoxLayout*>(central->layout());
+        column != nullptr && column->count() > 0) {
+        room_ = new QWidget(central);
+        room_->setObjectName(QStringLiteral("_archive_reminder_room"));
+        room_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        room_->hide();
+        column->insertWidget(1, room_);
+        room_->installEventFilter(this);
+    }
     central->installEventFilter(this);
     hide();
+}
+
+void ArchiveReminder::setVisible(bool visible) {
+    if (room_ != nullptr) {
+        room_->setVisible(visible);
+        fit_room();
+    }
+    QFrame::setVisible(visible);
 }
 
 void ArchiveReminder::show_for(int year, int month) {
@@ -60,12 +78,23 @@ void ArchiveReminder::show_for(int year, int month) {
 }
 
 void ArchiveReminder::fit() {
-    setGeometry(20, 60, std::max(0, parentWidget()->width() - 40), 48);
+    setGeometry(20, TOP, std::max(0, parentWidget()->width() - 40), HEIGHT);
+}
+
+// The room reaches from where the layout puts it (under the top bar) to the bar's lower edge.
+void ArchiveReminder::fit_room() {
+    const int height = std::max(0, TOP + HEIGHT - room_->y());
+    if (room_->height() != height || room_->minimumHeight() != height) {
+        room_->setFixedHeight(height);
+    }
 }
 
 bool ArchiveReminder::eventFilter(QObject* watched, QEvent* event) {
     if (watched == parentWidget() && event->type() == QEvent::Resize) {
         fit();
+    }
+    if (watched == room_ && event->type() == QEvent::Move) {
+        fit_room();
     }
     return QFrame::eventFilter(watched, event);
 }

@@ -46,9 +46,14 @@ DaySummaryDialog::DaySummaryDialog(Shell& shell, const QString& date, const QStr
     box_ = new QPlainTextEdit(this);
     box_->setObjectName(QStringLiteral("day_summary_text"));
     box_->setReadOnly(true);
+    lines_from_the_right(box_);
     box_->setPlainText(text);
     box_->setFont(summary_font());
-    box_->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; border: 1px solid %2; color: %3; }")
+    // The window's style sheet sets the font of every widget: the fixed-width font that lines the figures
+    // up is named here again.
+    box_->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; border: 1px solid %2; color: %3;"
+                                       " font-family: 'Consolas', 'DejaVu Sans Mono', 'Liberation Mono',"
+                                       " 'Noto Sans Mono', monospace; font-size: 12pt; }")
                             .arg(T["surface2"], T["border"], T["text"]));
     column->addWidget(box_, 1);
 

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -86,7 +87,17 @@ EntryPage::EntryPage(Shell& shell, QWidget* parent)
     auto* main_row = new QHBoxLayout;
     main_row->setSpacing(12);
     main_row->addWidget(build_calendar_card(), 5);
-    main_row->addWidget(build_day_panel());
+    // A window too short for the day panel (the archive reminder takes its height from the page) scrolls
+    // the panel instead of squeezing its fields; the bar shows only then, beside the panel.
+    auto* panel_area = new QScrollArea(this);
+    panel_area->setObjectName(QStringLiteral("entry_panel_area"));
+    panel_area->setFrameShape(QFrame::NoFrame);
+    panel_area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    panel_area->setWidgetResizable(true);
+    panel_area->setWidget(build_day_panel());
+    // Room for the style sheet's scroll bar, 6 px wide.
+    panel_area->setFixedWidth(entry_panel->width() + 8);
+    main_row->addWidget(panel_area);
     page->addLayout(main_row, 1);
 
     cmb_dates = new QComboBox(this);

@@ -10,6 +10,7 @@
 #include "core/database.h"
 #include "ledger/logic/ledger_store.h"
 #include "ui/theme.h"
+#include "ui/widgets.h"
 
 namespace nuvra {
 
@@ -102,6 +103,7 @@ NotesPage::NotesPage(Shell& shell, QWidget* parent)
         "QPlainTextEdit#txt_notes { background: #FAFBFD; border: 1px solid #E2E8F0; border-radius: 12px;"
         " color: #1E3A5F; selection-background-color: #DBEAFE; padding: 8px; }"
         "QPlainTextEdit#txt_notes:focus { background: white; border: 1.5px solid #2563EB; }"));
+    lines_from_the_right(txt_notes);
     txt_notes->setPlainText(get_notes(shell_.db()));
     box->addWidget(txt_notes, 1);
 

@@ -10,6 +10,8 @@
 #include <QPointer>
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTextDocument>
 #include <QTextOption>
 #include <QVBoxLayout>
@@ -100,6 +102,16 @@ QFont report_font() {
     return font;
 }
 
+// A polished field at least as wide as its placeholder, drawn inside the field's border, padding and
+// the two-pixel margins of the text.
+void fit_placeholder(QLineEdit* field) {
+    QStyleOptionFrame option;
+    option.initFrom(field);
+    const QRect text_room = field->style()->subElementRect(QStyle::SE_LineEditContents, &option, field);
+    const int around = field->width() - text_room.width() + 2 * 2;
+    field->setMinimumWidth(field->fontMetrics().horizontalAdvance(field->placeholderText()) + around + 1);
+}
+
 // One section of a box: its title, then the amount and its text on one row.
 struct Section {
     QString title;
@@ -185,6 +197,14 @@ DailyReportDialog::DailyReportDialog(Shell& shell, CashierPage& page, const QStr
     purch_field->setText(integer_or_zero(opening_.purchases, opening_.purchases != 0));
     entries_opening_ = read_entries_opening(
         shell_.db(), date_, {typed_or_zero(purch_field), typed_or_zero(wd_field), typed_or_zero(add_field)});
+
+    // The fields show their texts whole: each note field is as wide as its hint, and the dialog is never
+    // smaller than its parts need (a screen too small for its usual size gives it its minimum).
+    ensurePolished();
+    for (QLineEdit* note : {wd_reason, purchase_note, variable_note, box_out_note, box_in_note}) {
+        fit_placeholder(note);
+    }
+    setMinimumSize(minimumSize().expandedTo(layout()->totalMinimumSize()));
 }
 
 QLabel* DailyReportDialog::summary_row(QWidget* parent, const QString& label, const char* name,

@@ -94,7 +94,9 @@ QString page_style() {
 }
 
 // An information box of caption and value rows.
-QFrame* info_box(const std::vector<std::pair<QString, QString>>& rows, int wrapped_row = -1) {
+// `values`, when given, receives the value labels in the order of the rows.
+QFrame* info_box(const std::vector<std::pair<QString, QString>>& rows, int wrapped_row = -1,
+                 std::vector<QLabel*>* values = nullptr) {
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(4);
@@ -103,6 +105,9 @@ QFrame* info_box(const std::vector<std::pair<QString, QString>>& rows, int wrapp
         QLabel* value = plain_label(rows[i].second, FSM(), GREY);
         value->setWordWrap(i == wrapped_row);
         grid->addWidget(value, i, 1);
+        if (values != nullptr) {
+            values->push_back(value);
+        }
     }
     grid->setColumnStretch(1, 1);
     return styled_box("info", QMargins(10, 6, 10, 6), grid);
@@ -134,6 +139,20 @@ QString backup_count_text(int kept) {
 }
 
 // ---- page
+
+void SettingsPage::show_backups() {
+    if (backup_last_ == nullptr) {
+        return;
+    }
+    const BackupManager& backups = shell_.backup_manager();
+    backup_last_->setText(last_backup_text(backups.last_backup_date()));
+    backup_kept_->setText(backup_count_text(static_cast<int>(backups.list_backups().size())));
+}
+
+void SettingsPage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    guarded(shell_, [this] { show_backups(); });
+}
 
 SettingsPage::SettingsPage(Shell& shell, QWidget* parent) : QWidget(parent), shell_(shell) {
     setObjectName(QStringLiteral("settings_page"));
@@ -300,17 +319,23 @@ QWidget* SettingsPage::database_card() {
 
     box->addWidget(new GDiv);
     box->addWidget(new STtl(QStringLiteral("النسخ الاحتياطي"), QString()));
+    std::vector<QLabel*> backup_values;
     QFrame* backup_box =
         info_box({{QStringLiteral("📅 آخر نسخة:"), last_backup_text(backups.last_backup_date())},
                   {QStringLiteral("🗂️ المحفوظة:"),
-                   backup_count_text(static_cast<int>(backups.list_backups().size()))}});
+                   backup_count_text(static_cast<int>(backups.list_backups().size()))}},
+                 -1, &backup_values);
     backup_box->setObjectName(QStringLiteral("backup_info_box"));
+    backup_last_ = backup_values.at(0);
+    backup_kept_ = backup_values.at(1);
     box->addWidget(backup_box);
     QHBoxLayout* backup_row = row_layout(6);
     backup_row->addStretch();
     QPushButton* backup_now = action_button(QStringLiteral("نسخ احتياطي"), "blue");
-    connect(backup_now, &QPushButton::clicked, this,
-            guard(shell_, [this] { backup_commands_->_manual_backup(); }));
+    connect(backup_now, &QPushButton::clicked, this, guard(shell_, [this] {
+                backup_commands_->_manual_backup();
+                show_backups();
+            }));
     QPushButton* restore = action_button(QStringLiteral("استعادة"), "plain");
     connect(restore, &QPushButton::clicked, this,
             guard(shell_, [this] { backup_commands_->_restore_backup(); }));

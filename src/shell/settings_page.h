@@ -12,6 +12,7 @@
 #include "shell/store_identity.h"
 
 class QColor;
+class QLabel;
 class QPushButton;
 class QStackedWidget;
 class QVBoxLayout;
@@ -32,7 +33,8 @@ QString backup_count_text(int kept);
 
 // The settings page: the settings section (store, finance, advisor, database cards; the finance and
 // advisor cards contributed by their subsystems) and the about section. Every value it shows is read
-// once, when it is built.
+// once, when it is built, but for the backup panel, which is read again after "نسخ احتياطي" and each
+// time the page is shown, so that it names the newest copy.
 class SettingsPage : public QWidget {
     Q_OBJECT
 
@@ -50,7 +52,11 @@ public:
     QStackedWidget* _settings_section_stack = nullptr;
     std::array<QPushButton*, 2> _settings_section_buttons{};
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    void show_backups();
     QVBoxLayout* section_page();
     QWidget* build_section_bar();
     void build_settings_section(QVBoxLayout* column);
@@ -63,6 +69,8 @@ private:
     StoreFields store_fields_;
     std::unique_ptr<StoreIdentity> store_identity_;
     std::unique_ptr<BackupCommands> backup_commands_;
+    QLabel* backup_last_ = nullptr;
+    QLabel* backup_kept_ = nullptr;
 };
 
 // Builds the settings page for slot P_SETTINGS and registers its widgets.

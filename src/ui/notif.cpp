@@ -1,6 +1,9 @@
 #include "ui/notif.h"
 
+#include <QApplication>
 #include <QColor>
+#include <QDialog>
+#include <QEvent>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QHash>
@@ -90,7 +93,7 @@ protected:
 
 }  // namespace
 
-NotifBar::NotifBar(QWidget* parent) : QFrame(parent) {
+NotifBar::NotifBar(QWidget* parent) : QFrame(parent), home_(parent) {
     setObjectName(QStringLiteral("NotifBar"));
     setFixedSize(WIDTH, HEIGHT);
     setLayoutDirection(Qt::RightToLeft);
@@ -160,6 +163,7 @@ NotifBar::NotifBar(QWidget* parent) : QFrame(parent) {
     slide_out_->setEasingCurve(QEasingCurve::InCubic);
     connect(slide_out_, &QPropertyAnimation::finished, this, [this] {
         hide();
+        shadow_->setEnabled(false);
         move(centre_x(), slide_out_to_y());
     });
 
@@ -169,6 +173,7 @@ NotifBar::NotifBar(QWidget* parent) : QFrame(parent) {
 
 void NotifBar::show_notif(const QString& txt, const QString& level, const QString& /*icon*/, int duration) {
     dwell_->stop();
+    move_to(area_for_next());
     apply_level(level);
     message_->setText(txt);
     fit_message();
@@ -189,6 +194,52 @@ void NotifBar::show_notif(const QString& txt, const QString& level, const QStrin
     dwell_->start(std::clamp(duration, MIN_DWELL_MS, MAX_DWELL_MS));
 }
 
+QWidget* NotifBar::area_for_next() const {
+    // A dialog hides itself as it is destroyed, so that the card always leaves it in time.
+    QWidget* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (dialog != nullptr && dialog != home_->window() && dialog->isVisible()) {
+        return dialog;
+    }
+    return home_;
+}
+
+void NotifBar::move_to(QWidget* area) {
+    if (parentWidget() == area) {
+        return;
+    }
+    if (parentWidget() != home_) {
+        parentWidget()->removeEventFilter(this);
+    }
+    slide_in_->stop();
+    slide_out_->stop();
+    setParent(area);  // hides the card
+    if (area != home_) {
+        area->installEventFilter(this);
+    }
+}
+
+bool NotifBar::eventFilter(QObject* watched, QEvent* event) {
+    // The dialog the card was shown over is closing: the card goes back to the dialog that opened it, else
+    // to its own area, and a card still on show rests there.
+    if (watched == parentWidget() && parentWidget() != home_ && event->type() == QEvent::Hide) {
+        const bool on_show = !isHidden() && slide_out_->state() != QAbstractAnimation::Running;
+        QWidget* opener =
+            parentWidget()->parentWidget() != nullptr ? parentWidget()->parentWidget()->window() : nullptr;
+        const bool back_over_opener = opener != nullptr && opener != home_->window() && opener->isVisible() &&
+                                      opener->inherits("QDialog");
+        move_to(back_over_opener ? opener : home_);
+        if (on_show && dwell_->isActive()) {
+            move(centre_x(), REST_Y);
+            show();
+            raise();
+        } else {
+            shadow_->setEnabled(false);
+            move(centre_x(), slide_out_to_y());
+        }
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
 void NotifBar::reposition() {
     if (isVisible() && slide_in_->state() != QAbstractAnimation::Running) {
         move(centre_x(), REST_Y);
@@ -206,13 +257,14 @@ void NotifBar::slide_out() {
         slide_in_->stop();
         slide_out_->stop();
         hide();
+        shadow_->setEnabled(false);
         move(centre_x(), slide_out_to_y());
         return;
     }
     slide_in_->stop();
     slide_out_->stop();
-    // The blur is not recomputed for the card's last frames.
-    shadow_->setEnabled(false);
+    // The shadow goes with the card and is switched off once the card is hidden: switched off on screen,
+    // it left the image of the card behind on the launch screen until the next page was shown.
     slide_out_->setStartValue(geometry());
     slide_out_->setEndValue(QRect(x(), slide_out_to_y(), width(), height()));
     slide_out_->start();

@@ -31,14 +31,22 @@ public:
 
     // Shows `txt` under the title of `level` (info, warning, danger, success, error; any other name
     // shows as info), on two lines at most. `icon` is accepted and not shown: the badge carries the level's
-    // symbol. The card stays `duration` ms, clamped to 1800-5500, counted from this call.
+    // symbol. The card stays `duration` ms, clamped to 1800-5500, counted from this call. While a modal
+    // dialog is open, the card slides over the top of that dialog rather than under it; when the dialog
+    // closes, the card comes back to its own area and rests there for the rest of its time.
     void show_notif(const QString& txt, const QString& level = QStringLiteral("info"),
                     const QString& icon = QString(), int duration = 3500);
 
     // Re-centres a card that is visible and not sliding in; called on every resize of the window.
     void reposition();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // The area the next toast slides over: the open modal dialog, else the card's own area.
+    QWidget* area_for_next() const;
+    void move_to(QWidget* area);
     void slide_out();
     void apply_level(const QString& level);
     void fit_message();
@@ -48,6 +56,7 @@ private:
     // Left edge that centres the card on the window, in the parent's coordinates, kept inside it.
     int centre_x() const;
 
+    QWidget* home_;
     QLabel* symbol_;
     QLabel* title_;
     QLabel* message_;

@@ -29,6 +29,9 @@ QString css_families(const QStringList& named, const QString& generic = {}) {
 }
 
 // The rules in order: at equal specificity a later rule wins. @{role} stands for a theme colour.
+// A dialog opened from a dialog (a save dialog, a preview, a message box) is a window of its own, not a
+// part of its opener: it keeps its surface where "QDialog QWidget" would leave it transparent, which a
+// window shows as black.
 const char* const RULES = R"(
 * { font-family: @{font_all}; font-size: 16px; }
 QMainWindow { background: @{bg}; color: @{text}; }
@@ -36,6 +39,7 @@ QWidget { background: @{bg}; color: @{text}; }
 QLabel { background: transparent; }
 QDialog { background: @{surface}; color: @{text}; border-radius: 14px; }
 QDialog QWidget { background: transparent; }
+QDialog QDialog { background: @{surface}; color: @{text}; }
 QScrollArea { border: none; background: transparent; }
 QScrollBar:vertical { background: @{bg2}; width: 6px; border-radius: 3px; }
 QScrollBar::handle:vertical { background: @{border2}; border-radius: 3px; min-height: 30px; }

@@ -7,11 +7,13 @@
 #include <QHash>
 #include <QMouseEvent>
 #include <QPainterPath>
+#include <QPlainTextEdit>
 #include <QPropertyAnimation>
 #include <QRegion>
 #include <QRegularExpression>
 #include <QTableWidgetItem>
 #include <QTextDocument>
+#include <QTextOption>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -414,6 +416,13 @@ QTableWidgetItem* _ti(const QVariant& txt, const QString& c) {
     item->setFlags(item->flags() & ~Qt::ItemIsEditable);
     item->setForeground(QColor::fromString(c));
     return item;
+}
+
+void lines_from_the_right(QPlainTextEdit* box) {
+    QTextOption option = box->document()->defaultTextOption();
+    option.setTextDirection(Qt::RightToLeft);
+    option.setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
+    box->document()->setDefaultTextOption(option);
 }
 
 }  // namespace nuvra

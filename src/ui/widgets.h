@@ -9,6 +9,7 @@
 #include "ui/theme.h"
 
 class QGraphicsOpacityEffect;
+class QPlainTextEdit;
 class QPropertyAnimation;
 class QTableWidgetItem;
 class QVBoxLayout;
@@ -125,5 +126,8 @@ QWidget* _fr(const QString& label, QWidget* widget);
 // A centred, non-editable table cell of the text of `txt` in colour `c`: a number through fmt (no
 // decimals), a text as it is, "—" when `txt` holds no value.
 QTableWidgetItem* _ti(const QVariant& txt, const QString& c);
+// Every line of a plain-text box reads from the right and stands against its right edge, whatever its
+// first letter (a plain-text box aligns its lines to the left even in a right-to-left window).
+void lines_from_the_right(QPlainTextEdit* box);
 
 }  // namespace nuvra

@@ -1,4 +1,6 @@
+#include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTableWidget>
@@ -187,6 +189,54 @@ private Q_SLOTS:
     void the_day_entry() { check_page(P_ENTRY); }
     void the_employees_page_data() { sizes(); }
     void the_employees_page() { check_page(P_EMP); }
+
+    // While a postponed month's reminder shows, the pages start below it: the bar covers none of their
+    // controls (its "تجاهل" once lay on the entry page's "›"), and they still show their parts whole.
+    void the_archive_reminder_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("page");
+        for (const QSize& size : SIZES) {
+            for (const auto& [name, page] :
+                 {std::pair{"entry", int(P_ENTRY)}, std::pair{"notes", int(P_NOTES)}}) {
+                QTest::newRow(qPrintable(
+                    QStringLiteral("%1 %2x%3").arg(QLatin1String(name)).arg(size.width()).arg(size.height())))
+                    << size << page;
+            }
+        }
+    }
+    void the_archive_reminder() {
+        QFETCH(QSize, size);
+        QFETCH(int, page);
+        auto run = open(size, [](DB& db) {
+            db.set(QString::fromUtf8(settings_key::archive_pending), QStringLiteral("2026-2"));
+        });
+        run->window->_nav(page);
+        QTest::qWait(300);
+        MainWindow* window = run->window.get();
+        QWidget* bar = named(window, "_archive_reminder_card");
+        QVERIFY(bar->isVisible());
+        const QRect covered(bar->mapTo(window, QPoint(0, 0)), bar->size());
+        QWidget* shown = window->stack()->currentWidget();
+        QStringList faults = layout_faults(shown);
+        for (QWidget* part : shown->findChildren<QWidget*>()) {
+            const bool control = qobject_cast<QAbstractButton*>(part) || qobject_cast<QLineEdit*>(part) ||
+                                 qobject_cast<QComboBox*>(part) || qobject_cast<QAbstractScrollArea*>(part);
+            if (control && part->isVisible() &&
+                QRect(part->mapTo(window, QPoint(0, 0)), part->size()).intersects(covered)) {
+                faults << QStringLiteral("under the reminder: ") + part->objectName() + QLatin1Char(' ') +
+                              QString::fromLatin1(part->metaObject()->className());
+            }
+            // A field lower than it asks for cuts its figure at the top and the bottom.
+            auto* field = qobject_cast<QLineEdit*>(part);
+            if (field != nullptr && field->isVisible() && field->height() < field->sizeHint().height()) {
+                faults << QStringLiteral("squeezed: %1 %2 px high of %3")
+                              .arg(field->objectName())
+                              .arg(field->height())
+                              .arg(field->sizeHint().height());
+            }
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
     void the_settings_page_data() { sizes(); }
     void the_settings_page() { check_page(P_SETTINGS); }
     void the_about_section_data() { sizes(); }

@@ -1,5 +1,6 @@
 #include <QClipboard>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QLabel>
@@ -16,6 +17,7 @@
 #include "ledger/logic/day_records.h"
 #include "ledger/logic/day_summary.h"
 #include "ledger/logic/finance_rules.h"
+#include "text_lines.h"
 #include "window_fixture.h"
 
 using namespace nuvra;
@@ -385,12 +387,17 @@ private Q_SLOTS:
         QString title;
         QString shown;
         QString copied_note;
+        QStringList off_the_right;
         ModalPilot pilot({
             [&](QWidget* dialog) {
                 title = dialog->windowTitle();
                 shown = dialog->findChild<QPlainTextEdit*>(QStringLiteral("day_summary_text"))->toPlainText();
+                off_the_right = lines_off_the_right(dialog->findChild<QPlainTextEdit*>());
                 QVERIFY(dialog->findChild<QPlainTextEdit*>()->isReadOnly());
                 QVERIFY(dialog->findChild<QPlainTextEdit*>()->font().fixedPitch());
+                // The font drawn, under the window's style sheet, is a fixed-width one that lines up the
+                // figures.
+                QVERIFY(QFontInfo(dialog->findChild<QPlainTextEdit*>()->font()).fixedPitch());
                 button_with_text(dialog, QStringLiteral("نسخ"))->click();
             },
             [&](QWidget* box) {
@@ -403,6 +410,8 @@ private Q_SLOTS:
         QVERIFY2(pilot.problems().isEmpty(), qPrintable(pilot.problems()));
         QCOMPARE(title, QStringLiteral("ملخص 2026-03-10"));
         QCOMPARE(shown, expected);
+        // Every line reads from the right, the rules and the lines that begin with a figure included.
+        QVERIFY2(off_the_right.isEmpty(), qPrintable(off_the_right.join(QLatin1Char('\n'))));
         QVERIFY(shown.contains(QStringLiteral("🔴 ربح / خسارة اليوم:")));
         QCOMPARE(copied_note, QStringLiteral("تم النسخ إلى الحافظة"));
         QCOMPARE(QGuiApplication::clipboard()->text(), expected);

@@ -4,6 +4,7 @@
 #include "ledger/ledger_components.h"
 #include "ledger/logic/ledger_store.h"
 #include "ledger/notes_page.h"
+#include "text_lines.h"
 #include "window_fixture.h"
 
 using namespace nuvra;
@@ -50,6 +51,19 @@ private Q_SLOTS:
         QTest::keyClick(fixture.window.get(), Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(toast_text(*fixture.window), QStringLiteral("تم حفظ الملاحظات"));
         QCOMPARE(stored_notes(fixture), QStringList{""});
+    }
+
+    // The note reads right to left: each line stands against the editor's right edge, those that begin
+    // with a figure or a Latin word too.
+    void the_note_reads_from_the_right() {
+        WindowFixture fixture;
+        save_notes(*fixture.db(),
+                   QStringLiteral("طلب حليب يوم الخميس\n12 كيس سكر من المورد\nWi-Fi: كلمة السر "
+                                  "في الدرج\nتذكير: دفع الإيجار"));
+        NotesPage* page = open_notes(fixture);
+        QVERIFY(QTest::qWaitForWindowExposed(fixture.window.get()));
+        const QStringList off = lines_off_the_right(page->txt_notes);
+        QVERIFY2(off.isEmpty(), qPrintable(off.join(QLatin1Char('\n'))));
     }
 
     void markup_is_kept_literally() {

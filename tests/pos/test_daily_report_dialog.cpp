@@ -3,12 +3,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTest>
 #include <QValidator>
 
 #include "core/errorlog.h"
 #include "core/textforms.h"
 #include "history_fixture.h"
+#include "layout_audit.h"
 #include "ledger/logic/day_records.h"
 #include "pos/logic/print_report.h"
 
@@ -369,6 +372,46 @@ private Q_SLOTS:
         QVERIFY(fx->log_text().contains(QStringLiteral("ERROR Relay error: no such table: expenses\n")));
         QVERIFY(fx->log_text().contains(QStringLiteral("ERROR error\n")));
         QCOMPARE(day_text(), QStringLiteral("sales=2000 purchases=0 invoices=1 wd=0 add=0 dp=-9000"));
+    }
+
+    // A screen too small for the dialog's usual size gives it its minimum size: there, as at any size,
+    // every field shows its figure and its hint whole.
+    void the_fields_show_their_texts_at_the_smallest_size() {
+        CashierPage* page = fx->open_cashier();
+        DailyReportDialog dialog(fx->main(), *page, DAY);
+        field(&dialog, "dr_purchase_amount")->setText(QStringLiteral("1500"));
+        field(&dialog, "dr_add_field")->setText(QStringLiteral("1500"));
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.resize(dialog.minimumSize());
+        QTRY_COMPARE(dialog.size(), dialog.minimumSize());
+        QVERIFY(dialog.minimumWidth() >= 750 && dialog.minimumHeight() >= 520);
+
+        QStringList faults = layout_faults(&dialog);
+        for (QLineEdit* edit : dialog.findChildren<QLineEdit*>()) {
+            if (!edit->isVisible()) {
+                continue;
+            }
+            // A field lower than it asks for cuts its text at the top and the bottom.
+            if (edit->height() < edit->sizeHint().height()) {
+                faults << QStringLiteral("%1: %2 px high of %3")
+                              .arg(edit->objectName())
+                              .arg(edit->height())
+                              .arg(edit->sizeHint().height());
+            }
+            QStyleOptionFrame option;
+            option.initFrom(edit);
+            const int room =
+                edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit).width() - 2 * 2;
+            const int hint = edit->fontMetrics().horizontalAdvance(edit->placeholderText());
+            if (hint > room) {
+                faults << QStringLiteral("%1: hint %2 px wide in %3")
+                              .arg(edit->objectName())
+                              .arg(hint)
+                              .arg(room);
+            }
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 };
 

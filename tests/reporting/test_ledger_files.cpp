@@ -24,14 +24,15 @@ QByteArray file_bytes(const QString& path) {
 }
 
 // Every sheet of a workbook as Debian's python3-openpyxl reads it: the sheets in order, each row's
-// cells as [value, type, bold].
+// cells as [value, type, bold], and whether each sheet reads right to left.
 QJsonObject read_workbook(const QString& path) {
     static const char* const SCRIPT = R"(
 import json, sys
 import openpyxl
 book = openpyxl.load_workbook(sys.argv[1])
-out = {'sheets': book.sheetnames, 'rows': {}}
+out = {'sheets': book.sheetnames, 'rows': {}, 'right_to_left': {}}
 for sheet in book.worksheets:
+    out['right_to_left'][sheet.title] = bool(sheet.sheet_view.rightToLeft)
     out['rows'][sheet.title] = [[[cell.value, cell.data_type, bool(cell.font.b)] for cell in row]
                                 for row in sheet.iter_rows()]
 print(json.dumps(out, ensure_ascii=False))
@@ -212,6 +213,11 @@ private Q_SLOTS:
         const QJsonObject rows = book[QStringLiteral("rows")].toObject();
         same_cells(rows[QStringLiteral("السجل اليومي")].toArray(), ledger);
         same_cells(rows[QStringLiteral("المخزون")].toArray(), stock);
+
+        // Both sheets open with their first column on the right, as the Arabic headings read.
+        const QJsonObject right_to_left = book[QStringLiteral("right_to_left")].toObject();
+        QCOMPARE(right_to_left[QStringLiteral("السجل اليومي")], QJsonValue(true));
+        QCOMPARE(right_to_left[QStringLiteral("المخزون")], QJsonValue(true));
     }
 };
 

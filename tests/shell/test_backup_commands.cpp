@@ -117,16 +117,37 @@ private Q_SLOTS:
         QVERIFY(backups().list_backups().isEmpty());
     }
 
-    void backup_now_keeps_the_panel_of_the_start() {
+    // The panel names the newest copy at once: after "نسخ احتياطي", and, for a copy made elsewhere, when
+    // the page is next shown.
+    void the_panel_shows_the_new_copy() {
+        const auto panel = [this] {
+            QStringList shown;
+            for (QLabel* label :
+                 settings_page(*window)->findChild<QWidget*>("backup_info_box")->findChildren<QLabel*>()) {
+                shown << label->text();
+            }
+            return shown;
+        };
+        window->hide_launch_screen();
+        window->_nav(P_SETTINGS);
+        QVERIFY(panel().contains(QStringLiteral("لا توجد نسخ بعد")));
+        QVERIFY(panel().contains(QStringLiteral("0/7")));
+
         const QString path = backup_now();
         QVERIFY(QFileInfo(path).isFile());
         QCOMPARE(QFileInfo(path).fileName(), QStringLiteral("nuvra_admin_backup_20260315_100000.db"));
-        QStringList shown;
-        for (QLabel* label :
-             settings_page(*window)->findChild<QWidget*>("backup_info_box")->findChildren<QLabel*>()) {
-            shown << label->text();
+        QVERIFY2(panel().contains(QStringLiteral("2026-03-15  10:00")), qPrintable(panel().join('|')));
+        QVERIFY2(panel().contains(QStringLiteral("1/7")), qPrintable(panel().join('|')));
+
+        clock->set(QDateTime(QDate(2026, 3, 15), QTime(11, 30, 0)));
+        window->_nav(P_DASH);
+        {
+            ModalScript script({press(QMessageBox::Ok)});
+            commands()._manual_backup();
         }
-        QVERIFY(shown.contains(QStringLiteral("0/7")));
+        window->_nav(P_SETTINGS);
+        QVERIFY2(panel().contains(QStringLiteral("2026-03-15  11:30")), qPrintable(panel().join('|')));
+        QVERIFY2(panel().contains(QStringLiteral("2/7")), qPrintable(panel().join('|')));
     }
 
     void a_failed_backup_says_why() {

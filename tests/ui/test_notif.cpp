@@ -1,3 +1,5 @@
+#include <QApplication>
+#include <QDialog>
 #include <QGraphicsEffect>
 #include <QLabel>
 #include <QPropertyAnimation>
@@ -78,11 +80,82 @@ private Q_SLOTS:
 
         toast.close();
         QVERIFY(running(toast.slide_out()));
-        QVERIFY(!toast.shadow_on());
+        // The shadow slides out with the card: switching it off on screen left the card's image behind.
+        QVERIFY(toast.shadow_on());
         QVERIFY(!toast.dwell()->isActive());
         finish(toast.slide_out());
         QVERIFY(!toast.bar->isVisible());
+        QVERIFY(!toast.shadow_on());
         QCOMPARE(toast.bar->geometry(), QRect(x, -107, 390, 62));
+    }
+
+    // A toast raised while a dialog is open (a reprint, a return) shows over that dialog, centred on it;
+    // when the dialog closes, the card comes back to its own area and rests there while its time lasts.
+    void a_toast_shows_over_the_open_dialog_data() {
+        QTest::addColumn<bool>("closed_while_on_show");
+        QTest::newRow("closed while the card shows") << true;
+        QTest::newRow("closed after the card left") << false;
+    }
+    void a_toast_shows_over_the_open_dialog() {
+        QFETCH(bool, closed_while_on_show);
+        ToastWindow toast(1000, 0, 1000);
+        auto dialog = std::make_unique<QDialog>(toast.window.get());
+        dialog->resize(600, 400);
+        dialog->setModal(true);
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        QCOMPARE(QApplication::activeModalWidget(), dialog.get());
+
+        toast.bar->show_notif(QStringLiteral("تمت إعادة الطباعة"), QStringLiteral("success"), QString(),
+                              4000);
+        QCOMPARE(toast.bar->window(), dialog.get());
+        QVERIFY(toast.bar->isVisible());
+        finish(toast.slide_in());
+        QCOMPARE(toast.bar->geometry(), QRect(105, 18, 390, 62));
+        if (!closed_while_on_show) {
+            toast.close();
+            finish(toast.slide_out());
+        }
+
+        dialog.reset();
+        QCOMPARE(toast.bar->parentWidget(), toast.area);
+        QCOMPARE(toast.bar->isVisible(), closed_while_on_show);
+        QCOMPARE(toast.dwell()->isActive(), closed_while_on_show);
+        if (closed_while_on_show) {
+            QCOMPARE(toast.bar->geometry(), QRect(305, 18, 390, 62));
+            QVERIFY(QMetaObject::invokeMethod(toast.dwell(), "timeout"));
+            finish(toast.slide_out());
+            QVERIFY(!toast.bar->isVisible());
+        }
+        // The next toast, with no dialog open, slides over the window again.
+        toast.bar->show_notif(QStringLiteral("تم الحفظ"));
+        QCOMPARE(toast.bar->window(), toast.window.get());
+    }
+
+    // A dialog opened from a dialog (the daily report's preview) closes under a toast: the card goes back
+    // over the dialog that opened it.
+    void a_toast_goes_back_over_the_opening_dialog() {
+        ToastWindow toast(1000, 0, 1000);
+        auto* report = new QDialog(toast.window.get());
+        report->resize(800, 500);
+        report->setModal(true);
+        report->show();
+        auto preview = std::make_unique<QDialog>(report);
+        preview->resize(500, 400);
+        preview->setModal(true);
+        preview->show();
+        QVERIFY(QTest::qWaitForWindowExposed(preview.get()));
+        toast.bar->show_notif(QStringLiteral("تم الترحيل"), QStringLiteral("success"), QString(), 4000);
+        QCOMPARE(toast.bar->window(), preview.get());
+        finish(toast.slide_in());
+
+        preview.reset();
+        QCOMPARE(toast.bar->window(), report);
+        QVERIFY(toast.bar->isVisible());
+        QCOMPARE(toast.bar->geometry(), QRect(205, 18, 390, 62));
+        delete report;
+        QCOMPARE(toast.bar->parentWidget(), toast.area);
+        QVERIFY(toast.bar->isVisible());
     }
 
     void dwell_is_clamped_and_counted_from_the_call_data() {

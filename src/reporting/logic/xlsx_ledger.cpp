@@ -72,6 +72,7 @@ public:
         if (sheet == nullptr) {
             fail(LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE);
         }
+        worksheet_right_to_left(sheet);
         for (qsizetype column = 0; column < header.size(); ++column) {
             check(worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(column),
                                          header.at(column).toUtf8().constData(), bold_));
