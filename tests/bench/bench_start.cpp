@@ -168,7 +168,8 @@ QString prepare_program_folder(const QTemporaryDir& folder, const QString& bin) 
     const QDir source(bin);
     for (const QFileInfo& entry : source.entryInfoList(QDir::Files)) {
         const bool resource = !entry.isExecutable() && entry.suffix() != QStringLiteral("db");
-        if (resource || entry.fileName() == QStringLiteral("nuvra")) {
+        if (resource || entry.fileName() == QStringLiteral("nuvra") ||
+            entry.suffix() == QStringLiteral("so")) {
             QFile::copy(entry.filePath(), QDir(folder.path()).filePath(entry.fileName()));
         }
     }
