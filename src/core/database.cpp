@@ -599,6 +599,9 @@ CREATE TABLE IF NOT EXISTS cash_box (
     note TEXT DEFAULT '',
     created_at TEXT DEFAULT (datetime('now','localtime'))
 );
+)SQL";
+
+const char* const DATE_INDEXES = R"SQL(
 CREATE INDEX IF NOT EXISTS idx_invoices_inv_date ON invoices(inv_date);
 CREATE INDEX IF NOT EXISTS idx_sale_items_sale_date ON sale_items(sale_date);
 )SQL";
@@ -623,6 +626,11 @@ const AddedColumn ADDED_COLUMNS[] = {
     {"items", "item_uid", "TEXT DEFAULT ''"},
     {"items", "image_path", "TEXT DEFAULT ''"},
 };
+
+// A write that the file refuses for now: it is read-only, or another program holds it.
+bool is_refused_write(const DbError& error) {
+    return error.code() == SQLITE_READONLY || error.code() == SQLITE_BUSY || error.code() == SQLITE_LOCKED;
+}
 
 bool is_missing_table(const DbError& error) {
     return error.message().startsWith(QStringLiteral("no such table"));
@@ -673,7 +681,7 @@ DB::DB(const QString& path, std::chrono::milliseconds lock_wait)
 }
 
 void DB::run_opening_sequence() {
-    // 1. The core tables and the indexes of their dates, as one unit.
+    // 1. The core tables, as one unit.
     try {
         exec_script(QStringLiteral("BEGIN;") + QString::fromUtf8(CORE_SCHEMA) + QStringLiteral("COMMIT;"));
     } catch (const DbError&) {
@@ -681,6 +689,19 @@ void DB::run_opening_sequence() {
             exec_script(QStringLiteral("ROLLBACK;"));
         }
         throw;
+    }
+
+    // The indexes of the dates, which every lookup by date goes through. A file that cannot be written
+    // now opens without them; a later opening makes them.
+    try {
+        exec_script(QStringLiteral("BEGIN;") + QString::fromUtf8(DATE_INDEXES) + QStringLiteral("COMMIT;"));
+    } catch (const DbError& error) {
+        if (in_transaction()) {
+            exec_script(QStringLiteral("ROLLBACK;"));
+        }
+        if (!is_refused_write(error)) {
+            throw;
+        }
     }
 
     // 2. Columns that older files lack.
@@ -706,17 +727,25 @@ void DB::run_opening_sequence() {
     // 3. Returns and 4. order types of older invoices, once per file: every invoice this program
     // writes has both, so after one pass only a file from an older program needs the scan. An empty
     // table costs nothing to scan and gets no marker, which keeps a new file's settings empty.
+    // A file that cannot be written now opens as it is, and a later opening repairs it.
     if (!get(QString::fromLatin1(settings_key::invoice_values_repaired)) &&
         query_one(QStringLiteral("SELECT 1 FROM invoices LIMIT 1"))) {
-        Transaction transaction(*this);
-        // A zero that is already the integer 0 needs nothing.
-        repair(*this, QStringLiteral("invoices"), QStringLiteral("returned = 0"),
-               QStringLiteral(
-                   "returned IS NULL OR returned = '' OR (returned = 0 AND typeof(returned) <> 'integer')"));
-        repair(*this, QStringLiteral("invoices"), QStringLiteral("order_type = 'غير محدد'"),
-               QStringLiteral("order_type IS NULL OR TRIM(order_type) = ''"));
-        set(QString::fromLatin1(settings_key::invoice_values_repaired), QStringLiteral("1"));
-        transaction.commit();
+        try {
+            Transaction transaction(*this);
+            // A zero that is already the integer 0 needs nothing.
+            repair(
+                *this, QStringLiteral("invoices"), QStringLiteral("returned = 0"),
+                QStringLiteral("returned IS NULL OR returned = '' OR (returned = 0 AND typeof(returned) <> "
+                               "'integer')"));
+            repair(*this, QStringLiteral("invoices"), QStringLiteral("order_type = 'غير محدد'"),
+                   QStringLiteral("order_type IS NULL OR TRIM(order_type) = ''"));
+            set(QString::fromLatin1(settings_key::invoice_values_repaired), QStringLiteral("1"));
+            transaction.commit();
+        } catch (const DbError& error) {
+            if (!is_refused_write(error)) {
+                throw;
+            }
+        }
     }
 
     // 5. Item identities and the two indexes; the items table appears with the items page.

@@ -426,6 +426,36 @@ private Q_SLOTS:
         reader.exec(QStringLiteral("COMMIT"));
     }
 
+    // The one-time work of the opening (the date indexes, the invoices' repair) waits when the file
+    // cannot be written: the file opens meanwhile, and the next opening that can write does it.
+    void an_older_file_opens_while_another_program_reads_it() {
+        TempProgramDir dir;
+        {
+            // Current columns, as the previous version left its files: no date index, invoices unchecked.
+            auto older = dir.open_db();
+            older->exec(QStringLiteral("DROP INDEX idx_invoices_inv_date"));
+            older->exec(QStringLiteral("DROP INDEX idx_sale_items_sale_date"));
+            older->exec(QStringLiteral(
+                "INSERT INTO invoices(inv_date, inv_time, returned) VALUES('2025-01-02', '10:00:00', NULL)"));
+            older->close();
+        }
+        {
+            Connection reader(dir.db_path(), Connection::Mode::ReadOnly);
+            reader.exec(QStringLiteral("BEGIN"));
+            QCOMPARE(reader.scalar(QStringLiteral("SELECT COUNT(*) FROM invoices")).toInt(), 1);
+            try {
+                DB(dir.db_path(), std::chrono::milliseconds(20)).close();
+            } catch (const DbError& error) {
+                QFAIL(qPrintable(error.message()));
+            }
+            reader.exec(QStringLiteral("COMMIT"));
+        }
+        auto db = dir.open_db();
+        QCOMPARE(index_names(*db), (QStringList{"idx_invoices_inv_date", "idx_sale_items_sale_date"}));
+        QCOMPARE(db->scalar(QStringLiteral("SELECT typeof(returned) FROM invoices")).toString(),
+                 QStringLiteral("integer"));
+    }
+
     void older_invoice_values_are_repaired() {
         TempProgramDir dir;
         auto db = dir.open_db();
