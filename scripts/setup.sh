@@ -11,7 +11,7 @@ PACKAGES=(
     libsqlite3-dev libxlsxwriter-dev libcups2-dev libwebp-dev libsodium-dev zlib1g-dev
     cups-daemon
     fonts-noto-core fonts-noto-color-emoji fonts-dejavu-core
-    xvfb xauth
+    xvfb xauth libxcb1-dev
     locales
     poppler-utils
     python3-openpyxl

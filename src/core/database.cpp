@@ -6,7 +6,9 @@
 #include <QStringDecoder>
 #include <QUuid>
 #include <cmath>
+#include <unordered_map>
 
+#include "settings_keys.h"
 #include "textforms.h"
 
 namespace nuvra {
@@ -32,6 +34,52 @@ std::optional<double> Row::optional_real(const QString& column) const {
     }
     return value.toDouble();
 }
+
+// The prepared statements of one connection by SQL text.
+struct StatementCache : std::enable_shared_from_this<StatementCache> {
+    struct Entry {
+        sqlite3_stmt* stmt = nullptr;
+        bool in_use = false;
+        quint64 last_use = 0;
+    };
+    // Enough for every text a page runs over and over; texts built with changing names fall out.
+    static constexpr size_t LIMIT = 128;
+
+    std::unordered_map<QString, Entry> entries;
+    quint64 uses = 0;
+    // Set when the connection is closed: statements still running are finalized when done.
+    bool closed = false;
+
+    // Finalizes every statement not running.
+    void finalize_idle() {
+        for (auto it = entries.begin(); it != entries.end();) {
+            if (it->second.in_use) {
+                ++it;
+            } else {
+                sqlite3_finalize(it->second.stmt);
+                it = entries.erase(it);
+            }
+        }
+    }
+
+    // Drops the least recently used idle statement when the cache is full.
+    void make_room() {
+        if (entries.size() < LIMIT) {
+            return;
+        }
+        auto oldest = entries.end();
+        for (auto it = entries.begin(); it != entries.end(); ++it) {
+            if (!it->second.in_use &&
+                (oldest == entries.end() || it->second.last_use < oldest->second.last_use)) {
+                oldest = it;
+            }
+        }
+        if (oldest != entries.end()) {
+            sqlite3_finalize(oldest->second.stmt);
+            entries.erase(oldest);
+        }
+    }
+};
 
 namespace {
 
@@ -63,22 +111,42 @@ sqlite3* require_open(sqlite3* handle) {
     return handle;
 }
 
+// A prepared statement taken from its connection's cache: reset and rebound when it is taken again,
+// so that each SQL text is prepared once. A text whose cached statement is still running (a cursor
+// over it, or a query nested inside one) gets a statement of its own, finalized after use.
 class Statement {
 public:
-    Statement(sqlite3* handle, const QString& sql) : handle_(require_open(handle)) {
-        const QByteArray text = sql.toUtf8();
-        const char* tail = nullptr;
-        const int rc =
-            sqlite3_prepare_v2(handle_, text.constData(), static_cast<int>(text.size()), &stmt_, &tail);
-        if (rc != SQLITE_OK) {
-            fail(handle_, rc);
+    Statement(StatementCache& cache, sqlite3* handle, const QString& sql)
+        : handle_(require_open(handle)), cache_(cache.shared_from_this()) {
+        const auto found = cache_->entries.find(sql);
+        if (found != cache_->entries.end() && !found->second.in_use) {
+            entry_ = &found->second;
+        } else {
+            sqlite3_stmt* prepared = prepare(sql);
+            if (found != cache_->entries.end()) {
+                stmt_ = prepared;
+                return;
+            }
+            cache_->make_room();
+            entry_ = &cache_->entries.emplace(sql, StatementCache::Entry{prepared}).first->second;
         }
-        if (tail != nullptr && !QByteArray(tail).trimmed().isEmpty()) {
-            sqlite3_finalize(stmt_);
-            throw DbError(QStringLiteral("You can only execute one statement at a time."), SQLITE_MISUSE);
-        }
+        entry_->in_use = true;
+        entry_->last_use = ++cache_->uses;
+        stmt_ = entry_->stmt;
     }
-    ~Statement() { sqlite3_finalize(stmt_); }
+    ~Statement() {
+        if (entry_ == nullptr || cache_->closed) {
+            sqlite3_finalize(stmt_);
+            if (entry_ != nullptr) {
+                entry_->stmt = nullptr;
+                entry_->in_use = false;
+            }
+            return;
+        }
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+        entry_->in_use = false;
+    }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
@@ -172,11 +240,30 @@ private:
         }
     }
 
+    sqlite3_stmt* prepare(const QString& sql) {
+        const QByteArray text = sql.toUtf8();
+        const char* tail = nullptr;
+        sqlite3_stmt* stmt = nullptr;
+        const int rc = sqlite3_prepare_v3(handle_, text.constData(), static_cast<int>(text.size()),
+                                          SQLITE_PREPARE_PERSISTENT, &stmt, &tail);
+        if (rc != SQLITE_OK) {
+            fail(handle_, rc);
+        }
+        if (tail != nullptr && !QByteArray(tail).trimmed().isEmpty()) {
+            sqlite3_finalize(stmt);
+            throw DbError(QStringLiteral("You can only execute one statement at a time."), SQLITE_MISUSE);
+        }
+        return stmt;
+    }
+
 public:
     sqlite3_stmt* raw() const { return stmt_; }
 
 private:
     sqlite3* handle_;
+    // Kept alive by the statement, so that a cursor may outlive its connection.
+    std::shared_ptr<StatementCache> cache_;
+    StatementCache::Entry* entry_ = nullptr;
     sqlite3_stmt* stmt_ = nullptr;
     std::shared_ptr<const QStringList> columns_;
 };
@@ -184,12 +271,12 @@ private:
 }  // namespace
 
 struct Cursor::Impl {
-    Impl(sqlite3* handle, const QString& sql) : statement(handle, sql) {}
+    Impl(StatementCache& cache, sqlite3* handle, const QString& sql) : statement(cache, handle, sql) {}
     Statement statement;
 };
 
 Cursor::Cursor(Connection& connection, const QString& sql, const Params& params)
-    : impl_(std::make_unique<Impl>(connection.handle(), sql)) {
+    : impl_(std::make_unique<Impl>(*connection.statements_, connection.handle(), sql)) {
     impl_->statement.bind(params);
 }
 
@@ -230,7 +317,8 @@ QByteArrayView Cursor::utf8(int column) const {
 
 // ---- Connection ----
 
-Connection::Connection(const QString& path, Mode mode, std::chrono::milliseconds lock_wait) : path_(path) {
+Connection::Connection(const QString& path, Mode mode, std::chrono::milliseconds lock_wait)
+    : path_(path), statements_(std::make_shared<StatementCache>()) {
     int flags = 0;
     switch (mode) {
         case Mode::ReadWriteCreate:
@@ -256,7 +344,10 @@ Connection::Connection(const QString& path, Mode mode, std::chrono::milliseconds
 }
 
 Connection::~Connection() {
+    statements_->finalize_idle();
+    statements_->closed = true;
     if (handle_ != nullptr) {
+        // Waits, as a zombie, for the statements of cursors still open.
         sqlite3_close_v2(handle_);
     }
 }
@@ -268,6 +359,7 @@ void Connection::close() {
     if (in_transaction()) {
         sqlite3_exec(handle_, "ROLLBACK", nullptr, nullptr, nullptr);
     }
+    statements_->finalize_idle();
     const int rc = sqlite3_close(handle_);
     if (rc != SQLITE_OK) {
         fail(handle_, rc);
@@ -276,7 +368,7 @@ void Connection::close() {
 }
 
 int Connection::exec(const QString& sql, const Params& params) {
-    Statement statement(handle_, sql);
+    Statement statement(*statements_, handle_, sql);
     statement.bind(params);
     while (statement.step()) {
     }
@@ -295,7 +387,7 @@ void Connection::exec_script(const QString& sql) {
 }
 
 Rows Connection::query(const QString& sql, const Params& params) {
-    Statement statement(handle_, sql);
+    Statement statement(*statements_, handle_, sql);
     statement.bind(params);
     Rows rows;
     while (statement.step()) {
@@ -305,7 +397,7 @@ Rows Connection::query(const QString& sql, const Params& params) {
 }
 
 std::optional<Row> Connection::query_one(const QString& sql, const Params& params) {
-    Statement statement(handle_, sql);
+    Statement statement(*statements_, handle_, sql);
     statement.bind(params);
     if (statement.step()) {
         return statement.row();
@@ -521,6 +613,11 @@ CREATE TABLE IF NOT EXISTS cash_box (
 );
 )SQL";
 
+const char* const DATE_INDEXES = R"SQL(
+CREATE INDEX IF NOT EXISTS idx_invoices_inv_date ON invoices(inv_date);
+CREATE INDEX IF NOT EXISTS idx_sale_items_sale_date ON sale_items(sale_date);
+)SQL";
+
 struct AddedColumn {
     const char* table;
     const char* column;
@@ -541,6 +638,11 @@ const AddedColumn ADDED_COLUMNS[] = {
     {"items", "item_uid", "TEXT DEFAULT ''"},
     {"items", "image_path", "TEXT DEFAULT ''"},
 };
+
+// A write that the file refuses for now: it is read-only, or another program holds it.
+bool is_refused_write(const DbError& error) {
+    return error.code() == SQLITE_READONLY || error.code() == SQLITE_BUSY || error.code() == SQLITE_LOCKED;
+}
 
 bool is_missing_table(const DbError& error) {
     return error.message().startsWith(QStringLiteral("no such table"));
@@ -581,6 +683,19 @@ void DB::run_opening_sequence() {
         throw;
     }
 
+    // The indexes of the dates, which every lookup by date goes through. A file that cannot be written
+    // now opens without them; a later opening makes them.
+    try {
+        exec_script(QStringLiteral("BEGIN;") + QString::fromUtf8(DATE_INDEXES) + QStringLiteral("COMMIT;"));
+    } catch (const DbError& error) {
+        if (in_transaction()) {
+            exec_script(QStringLiteral("ROLLBACK;"));
+        }
+        if (!is_refused_write(error)) {
+            throw;
+        }
+    }
+
     // 2. Columns that older files lack.
     for (const AddedColumn& added : ADDED_COLUMNS) {
         const QString table = QString::fromUtf8(added.table);
@@ -601,13 +716,29 @@ void DB::run_opening_sequence() {
         }
     }
 
-    // 3. Returns and 4. order types of older invoices.
-    // A zero that is already the integer 0 needs nothing.
-    repair(*this, QStringLiteral("invoices"), QStringLiteral("returned = 0"),
-           QStringLiteral(
-               "returned IS NULL OR returned = '' OR (returned = 0 AND typeof(returned) <> 'integer')"));
-    repair(*this, QStringLiteral("invoices"), QStringLiteral("order_type = 'غير محدد'"),
-           QStringLiteral("order_type IS NULL OR TRIM(order_type) = ''"));
+    // 3. Returns and 4. order types of older invoices, once per file: every invoice this program
+    // writes has both, so after one pass only a file from an older program needs the scan. An empty
+    // table costs nothing to scan and gets no marker, which keeps a new file's settings empty.
+    // A file that cannot be written now opens as it is, and a later opening repairs it.
+    if (!get(QString::fromLatin1(settings_key::invoice_values_repaired)) &&
+        query_one(QStringLiteral("SELECT 1 FROM invoices LIMIT 1"))) {
+        try {
+            Transaction transaction(*this);
+            // A zero that is already the integer 0 needs nothing.
+            repair(
+                *this, QStringLiteral("invoices"), QStringLiteral("returned = 0"),
+                QStringLiteral("returned IS NULL OR returned = '' OR (returned = 0 AND typeof(returned) <> "
+                               "'integer')"));
+            repair(*this, QStringLiteral("invoices"), QStringLiteral("order_type = 'غير محدد'"),
+                   QStringLiteral("order_type IS NULL OR TRIM(order_type) = ''"));
+            set(QString::fromLatin1(settings_key::invoice_values_repaired), QStringLiteral("1"));
+            transaction.commit();
+        } catch (const DbError& error) {
+            if (!is_refused_write(error)) {
+                throw;
+            }
+        }
+    }
 
     // 5. Item identities and the two indexes; the items table appears with the items page.
     if (!table_exists(QStringLiteral("items"))) {

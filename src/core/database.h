@@ -16,6 +16,8 @@ struct sqlite3;
 
 namespace nuvra {
 
+struct StatementCache;
+
 // A failure of the database, carrying SQLite's own message.
 class DbError : public std::runtime_error {
 public:
@@ -60,6 +62,7 @@ using Params = QVariantList;
 
 // A plain SQLite connection: prepared statements with bound parameters, a wait for locks held by
 // other connections (5 seconds unless told otherwise), autocommit unless a Transaction is open.
+// Each SQL text is prepared once and its statement kept for the next call with the same text.
 class Connection {
 public:
     enum class Mode { ReadWriteCreate, ReadWrite, ReadOnly };
@@ -99,9 +102,10 @@ public:
     sqlite3* handle() const { return handle_; }
 
 private:
-    sqlite3* open_handle() const;
+    friend class Cursor;
     QString path_;
     sqlite3* handle_ = nullptr;
+    std::shared_ptr<StatementCache> statements_;
 };
 
 // A query read one row at a time, for results too large to hold as Rows. Columns are found by name

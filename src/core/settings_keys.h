@@ -35,5 +35,7 @@ inline constexpr const char* print_copies = "print_copies";
 inline constexpr const char* print_delay = "print_delay";
 inline constexpr const char* print_text_w = "print_text_w";
 inline constexpr const char* kitchen_device_id = "kitchen_device_id";
+// "1" once the opening has given every invoice of the file its return mark and order type.
+inline constexpr const char* invoice_values_repaired = "invoice_values_repaired";
 
 }  // namespace nuvra::settings_key

@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSoundEffect>
 #include <QStandardPaths>
 #include <cerrno>
 #include <cstdio>
@@ -18,6 +17,7 @@
 
 #include "core/errorlog.h"
 #include "core/files.h"
+#include "core/lazy_library.h"
 #include "platform.h"
 
 namespace nuvra::platform {
@@ -91,16 +91,29 @@ public:
     }
 };
 
-class QtSound final : public SoundPlayer {
+// The player of the nuvra_sound module beside the program, opened at the first sound. A module that
+// cannot be opened leaves the program silent and says so in the error log.
+class ModuleSound final : public SoundPlayer {
 public:
     void play_wav(const QString& path) override {
-        effect_ = std::make_unique<QSoundEffect>();
-        effect_->setSource(QUrl::fromLocalFile(path));
-        effect_->play();
+        if (!player_ && !failed_) {
+            const QByteArray module = QFile::encodeName(
+                QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("nuvra_sound.so")));
+            try {
+                player_.reset(lazy_function<SoundPlayer*()>(module.constData(), "nuvra_new_sound_player")());
+            } catch (const std::runtime_error& failure) {
+                failed_ = true;
+                error_log::error(QStringLiteral("Sound is not available"), failure);
+            }
+        }
+        if (player_) {
+            player_->play_wav(path);
+        }
     }
 
 private:
-    std::unique_ptr<QSoundEffect> effect_;
+    std::unique_ptr<SoundPlayer> player_;
+    bool failed_ = false;
 };
 
 class QtDesktop final : public Desktop {
@@ -253,7 +266,7 @@ public:
 
 private:
     CupsPrinter printer_;
-    QtSound sound_;
+    ModuleSound sound_;
     QtDesktop desktop_;
     QtProcess process_;
     NoTitleBar title_bar_;

@@ -192,7 +192,11 @@ LoginDialog::LoginDialog(const QString& db_path, QWidget* parent) : QDialog(pare
     setWindowTitle(APP_WORD);
     setLayoutDirection(Qt::RightToLeft);
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    background_ = QImage(QDir(program_dir()).filePath(QStringLiteral("login_bg.png")));
+    // A missing file would make Qt load every image-format plugin while looking for a reader.
+    const QString background = QDir(program_dir()).filePath(QStringLiteral("login_bg.png"));
+    if (QFileInfo(background).isFile()) {
+        background_ = QImage(background);
+    }
     _build();
     _fix_combobox_popups(this);
     // Shown before exec() runs, so the modality must be set first for it to take effect.

@@ -113,6 +113,21 @@ int watch_alters(sqlite3* handle, const char**, const sqlite3_api_routines*) {
     return SQLITE_OK;
 }
 
+// The rows that statements stepped over one by one in full scans of a table, on every connection
+// opened while counting.
+qint64 full_scan_steps = 0;
+
+int add_full_scan_steps(unsigned, void*, void* statement, void*) {
+    full_scan_steps +=
+        sqlite3_stmt_status(static_cast<sqlite3_stmt*>(statement), SQLITE_STMTSTATUS_FULLSCAN_STEP, 1);
+    return 0;
+}
+
+int count_full_scans(sqlite3* handle, const char**, const sqlite3_api_routines*) {
+    sqlite3_trace_v2(handle, SQLITE_TRACE_PROFILE, add_full_scan_steps, nullptr);
+    return SQLITE_OK;
+}
+
 }  // namespace
 
 class TestDatabase : public QObject {
@@ -142,6 +157,66 @@ private Q_SLOTS:
         QCOMPARE(quantities, (QList<double>{2, 0, 1.5}));
         QCOMPARE(nulls, 1);
         QVERIFY_THROWS_EXCEPTION(DbError, Cursor(*db, QStringLiteral("SELECT nothing FROM nowhere")));
+    }
+
+    // Statements are kept by their text; a kept one is never reset under a cursor still reading it,
+    // follows a change of its table, and holds no lock once its call has returned.
+    void kept_statements_behave_as_fresh_ones() {
+        TempProgramDir dir;
+        auto db = dir.open_db();
+        db->exec(QStringLiteral("CREATE TABLE t(a INTEGER)"));
+        db->exec(QStringLiteral("INSERT INTO t VALUES(1), (2), (3)"));
+        const QString all = QStringLiteral("SELECT a FROM t ORDER BY a");
+        QList<qint64> seen;
+        {
+            Cursor outer(*db, all);
+            while (outer.next()) {
+                Cursor inner(*db, all);
+                int count = 0;
+                while (inner.next()) {
+                    ++count;
+                }
+                seen << outer.integer(0) * 10 + count + static_cast<qint64>(db->query(all).size()) * 100;
+            }
+        }
+        QCOMPARE(seen, (QList<qint64>{313, 323, 333}));
+
+        const QString above = QStringLiteral("SELECT COUNT(*) FROM t WHERE a > ?");
+        QCOMPARE(db->scalar(above, {1}).toInt(), 2);
+        QCOMPARE(db->scalar(above, {2}).toInt(), 1);
+        QVERIFY_THROWS_EXCEPTION(DbError, db->scalar(above, {}));
+        QCOMPARE(db->scalar(above, {0}).toInt(), 3);
+
+        const QString every = QStringLiteral("SELECT * FROM t ORDER BY a LIMIT 1");
+        QCOMPARE(db->query_one(every)->columns(), QStringList{"a"});
+        db->exec(QStringLiteral("ALTER TABLE t ADD COLUMN b INTEGER DEFAULT 7"));
+        QCOMPARE(db->query_one(every)->columns(), (QStringList{"a", "b"}));
+        QCOMPARE(db->query_one(every)->integer("b"), 7);
+
+        // A query stopped after its first row leaves the file free for another program's write.
+        QVERIFY(db->query_one(all));
+        Connection other(dir.db_path(), Connection::Mode::ReadWrite, std::chrono::milliseconds(20));
+        try {
+            other.exec(QStringLiteral("INSERT INTO t(a) VALUES(4)"));
+        } catch (const DbError& error) {
+            QFAIL(qPrintable(error.message()));
+        }
+        QCOMPARE(db->query(all).size(), size_t(4));
+
+        // Closing waits for no kept statement, but refuses while a cursor reads; a cursor may also end
+        // after its connection.
+        auto cursor = std::make_unique<Cursor>(other, all);
+        QVERIFY(cursor->next());
+        QVERIFY_THROWS_EXCEPTION(DbError, other.close());
+        cursor.reset();
+        other.close();
+        db->close();
+        QVERIFY(!db->is_open());
+        auto doomed = std::make_unique<Connection>(dir.db_path());
+        cursor = std::make_unique<Cursor>(*doomed, all);
+        QVERIFY(cursor->next());
+        doomed.reset();
+        cursor.reset();
     }
 
     void new_file_has_the_core_schema() {
@@ -220,8 +295,8 @@ private Q_SLOTS:
         for (auto it = expected.begin(); it != expected.end(); ++it) {
             QCOMPARE(column_shapes(*db, it.key()), it.value());
         }
-        // The invoice index waits until the items table exists.
-        QVERIFY(index_names(*db).isEmpty());
+        // The dates' indexes come with the tables; the invoice-line index waits until the items table exists.
+        QCOMPARE(index_names(*db), (QStringList{"idx_invoices_inv_date", "idx_sale_items_sale_date"}));
     }
 
     void new_rows_take_their_defaults_and_constraints() {
@@ -296,7 +371,8 @@ private Q_SLOTS:
             identities << item.text("item_uid");
         }
         QCOMPARE(identities.size(), 3);
-        QCOMPARE(index_names(*db), (QStringList{"idx_items_item_uid", "idx_sale_items_invoice_id"}));
+        QCOMPARE(index_names(*db), (QStringList{"idx_invoices_inv_date", "idx_items_item_uid",
+                                                "idx_sale_items_invoice_id", "idx_sale_items_sale_date"}));
     }
 
     void a_column_added_meanwhile_by_another_program_is_kept() {
@@ -352,6 +428,36 @@ private Q_SLOTS:
         reader.exec(QStringLiteral("COMMIT"));
     }
 
+    // The one-time work of the opening (the date indexes, the invoices' repair) waits when the file
+    // cannot be written: the file opens meanwhile, and the next opening that can write does it.
+    void an_older_file_opens_while_another_program_reads_it() {
+        TempProgramDir dir;
+        {
+            // Current columns, as the previous version left its files: no date index, invoices unchecked.
+            auto older = dir.open_db();
+            older->exec(QStringLiteral("DROP INDEX idx_invoices_inv_date"));
+            older->exec(QStringLiteral("DROP INDEX idx_sale_items_sale_date"));
+            older->exec(QStringLiteral(
+                "INSERT INTO invoices(inv_date, inv_time, returned) VALUES('2025-01-02', '10:00:00', NULL)"));
+            older->close();
+        }
+        {
+            Connection reader(dir.db_path(), Connection::Mode::ReadOnly);
+            reader.exec(QStringLiteral("BEGIN"));
+            QCOMPARE(reader.scalar(QStringLiteral("SELECT COUNT(*) FROM invoices")).toInt(), 1);
+            try {
+                DB(dir.db_path(), std::chrono::milliseconds(20)).close();
+            } catch (const DbError& error) {
+                QFAIL(qPrintable(error.message()));
+            }
+            reader.exec(QStringLiteral("COMMIT"));
+        }
+        auto db = dir.open_db();
+        QCOMPARE(index_names(*db), (QStringList{"idx_invoices_inv_date", "idx_sale_items_sale_date"}));
+        QCOMPARE(db->scalar(QStringLiteral("SELECT typeof(returned) FROM invoices")).toString(),
+                 QStringLiteral("integer"));
+    }
+
     void older_invoice_values_are_repaired() {
         TempProgramDir dir;
         auto db = dir.open_db();
@@ -371,6 +477,41 @@ private Q_SLOTS:
                                     "integer 1 صالة"}));
     }
 
+    // The repair's scans run at the first opening that finds invoices; later openings read no invoice.
+    void invoice_values_are_repaired_once_per_file() {
+        TempProgramDir dir;
+        constexpr int invoices = 3000;
+        {
+            auto db = dir.open_db();
+            db->exec(
+                QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                               "INSERT INTO invoices(inv_date, inv_time, returned, order_type) "
+                               "SELECT '2025-01-01', '09:00:00', CASE WHEN i = 1 THEN NULL ELSE 0 END, "
+                               "CASE WHEN i = 2 THEN '' ELSE 'صالة' END FROM n"),
+                {invoices});
+            db->close();
+        }
+        const auto opening_scan_steps = [&] {
+            const auto entry = reinterpret_cast<void (*)()>(count_full_scans);
+            sqlite3_auto_extension(entry);
+            full_scan_steps = 0;
+            dir.open_db()->close();
+            sqlite3_cancel_auto_extension(entry);
+            return full_scan_steps;
+        };
+        QVERIFY(opening_scan_steps() >= invoices);
+        const qint64 later = opening_scan_steps();
+        QVERIFY2(later < invoices, qPrintable(QString::number(later)));
+
+        auto db = dir.open_db();
+        QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM invoices WHERE returned IS NOT 0 OR "
+                                           "order_type <> 'صالة'"))
+                     .toInt(),
+                 1);
+        QCOMPARE(db->scalar(QStringLiteral("SELECT order_type FROM invoices WHERE id = 2")).toString(),
+                 QStringLiteral("غير محدد"));
+    }
+
     void shared_item_identity_leaves_both_indexes_out() {
         TempProgramDir dir;
         auto db = dir.open_db();
@@ -381,7 +522,7 @@ private Q_SLOTS:
             "INSERT INTO items(name, item_uid) VALUES('a', 'same'), ('b', 'same'), ('c', NULL)"));
         db->close();
         db = dir.open_db();
-        QVERIFY(index_names(*db).isEmpty());
+        QCOMPARE(index_names(*db), (QStringList{"idx_invoices_inv_date", "idx_sale_items_sale_date"}));
         // The blank identity was still given and kept.
         QCOMPARE(db->scalar(QStringLiteral("SELECT length(item_uid) FROM items WHERE name = 'c'")).toInt(),
                  36);

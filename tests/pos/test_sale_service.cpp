@@ -109,6 +109,27 @@ private Q_SLOTS:
         dir.reset();
     }
 
+    // A day's invoices and their number are found through the date's index, without stepping over the
+    // other days' invoices.
+    void a_days_invoices_are_read_by_their_date() {
+        constexpr int invoices = 6000;
+        db->exec(QStringLiteral(
+                     "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ? - 1) "
+                     "INSERT INTO invoices(inv_date, inv_time, items_txt, net) "
+                     "SELECT date('2026-01-01', '+' || (i % 30) || ' days'), '10:00:00', '', 100 FROM n"),
+                 {invoices});
+        int count = 0;
+        size_t entries = 0;
+        const qint64 counting = testing::statement_steps(
+            *db, [&] { count = invoice_count_on(*db, QStringLiteral("2026-01-05")); });
+        const qint64 reading = testing::statement_steps(
+            *db, [&] { entries = invoices_of_day(*db, QStringLiteral("2026-01-05")).size(); });
+        QCOMPARE(count, invoices / 30);
+        QCOMPARE(entries, size_t(invoices / 30));
+        QVERIFY2(counting < invoices, qPrintable(QString::number(counting)));
+        QVERIFY2(reading < invoices, qPrintable(QString::number(reading)));
+    }
+
     void a_sale_writes_its_rows() {
         const qint64 tea = add(*db, "شاي", 500, 200, 10);
         add(*db, "كعك", 1000, 400, 5);

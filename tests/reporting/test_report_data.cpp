@@ -75,6 +75,33 @@ private Q_SLOTS:
         QCOMPARE(report_dates(*db), QStringList());
     }
 
+    // The date list and a period's sold lines are found through the dates' indexes, without stepping
+    // over every invoice and line.
+    void dates_are_read_through_their_indexes() {
+        constexpr int invoices = 6000;
+        db->exec(
+            QStringLiteral(
+                "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ? - 1) "
+                "INSERT INTO invoices(inv_date, inv_time, items_txt, net, returned) "
+                "SELECT date('2025-03-01', '+' || (i % 30) || ' days'), '10:00:00', '', 500, (i / 30) % 2 "
+                "FROM n"),
+            {invoices});
+        db->exec(
+            QStringLiteral("INSERT INTO sale_items(item_name, qty, unit_price, sale_date, invoice_id) "
+                           "SELECT 'Tea', 1, 500, inv_date, id FROM invoices"));
+        QStringList dates;
+        TabularReport report;
+        const qint64 listing = statement_steps(*db, [&] { dates = report_dates(*db); });
+        const qint64 summing = statement_steps(*db, [&] {
+            report = item_sales_report(*db, QStringLiteral("2025-03-02"), QStringLiteral("2025-03-02"));
+        });
+        QCOMPARE(dates.size(), 30);
+        QCOMPARE(dates.first(), QStringLiteral("2025-03-01"));
+        QCOMPARE(rows_of(report), QStringList{QStringLiteral("Tea|100|500|0|50,000|50,000")});
+        QVERIFY2(listing < invoices, qPrintable(QString::number(listing)));
+        QVERIFY2(summing < invoices, qPrintable(QString::number(summing)));
+    }
+
     void cash_closing() {
         // Out of order, outside the period, returned, discounted, without a user, with missing figures.
         add_invoice(*db, QStringLiteral("2025-03-02"), QStringLiteral("09:00:00"), 6000, 500, QString());
@@ -189,13 +216,29 @@ private Q_SLOTS:
         QCOMPARE(report.prefix, QStringLiteral("تقرير_مبيعات_المواد"));
     }
 
-    void returned_lines_count_as_sold() {
-        const qint64 returned = add_invoice(*db, QStringLiteral("2025-03-01"), QStringLiteral("10:00:00"),
-                                            1000, 0, QStringLiteral("admin"), 1);
-        add_line(*db, QStringLiteral("Tea"), 2, 500, 0, QStringLiteral("2025-03-01"), returned);
-        const TabularReport report =
-            item_sales_report(*db, QStringLiteral("2025-03-01"), QStringLiteral("2025-03-01"));
-        QCOMPARE(rows_of(report), QStringList{QStringLiteral("Tea|2|500|0|1,000|1,000")});
+    void returned_invoices_lines_data() {
+        QTest::addColumn<QString>("invoice");  // of the second line
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("returned: left out") << "returned" << QStringList{"Tea|1|500|0|500|500"};
+        QTest::newRow("completed") << "completed" << QStringList{"Tea|3|500|0|1,500|1,500"};
+        QTest::newRow("none, as older files wrote") << "none" << QStringList{"Tea|3|500|0|1,500|1,500"};
+        QTest::newRow("one the file no longer holds") << "missing" << QStringList{"Tea|3|500|0|1,500|1,500"};
+    }
+    void returned_invoices_lines() {
+        QFETCH(QString, invoice);
+        QFETCH(QStringList, rows);
+        const QString day = QStringLiteral("2025-03-01");
+        add_line(*db, QStringLiteral("Tea"), 1, 500, 0, day,
+                 add_invoice(*db, day, QStringLiteral("09:00:00"), 500));
+        QVariant id;
+        if (invoice == QStringLiteral("missing")) {
+            id = 999;
+        } else if (invoice != QStringLiteral("none")) {
+            id = add_invoice(*db, day, QStringLiteral("10:00:00"), 1000, 0, QStringLiteral("admin"),
+                             invoice == QStringLiteral("returned") ? 1 : 0);
+        }
+        add_line(*db, QStringLiteral("Tea"), 2, 500, 0, day, id);
+        QCOMPARE(rows_of(item_sales_report(*db, day, day)), rows);
     }
 
     void employees_months_data() {

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 
 #include "core/clock.h"
@@ -42,6 +43,11 @@ public:
 private:
     QTemporaryDir dir_;
 };
+
+// The operations that SQLite's virtual machine ran for the statements of `body` on `connection`: a read
+// that finds a few rows through an index runs far fewer than its table has rows, one that steps over the
+// table or a whole index at least as many.
+qint64 statement_steps(Connection& connection, const std::function<void()>& body);
 
 // Writes a database file as an older version of the program left it: the given table definitions
 // and rows, with no opening sequence run over it.

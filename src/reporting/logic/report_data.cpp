@@ -18,6 +18,16 @@ QString amount(double value) {
     return fmt(value) + QStringLiteral(" د.ع");
 }
 
+// The distinct non-empty texts of an indexed date column, each found by one step along its index rather
+// than by reading every row that bears it.
+QString distinct_dates_sql(const QString& table, const QString& column) {
+    return QStringLiteral(
+               "WITH RECURSIVE dates(d) AS (SELECT MIN(%2) FROM %1 WHERE %2 > '' UNION ALL "
+               "SELECT (SELECT MIN(%2) FROM %1 WHERE %2 > dates.d) FROM dates WHERE dates.d IS NOT NULL) "
+               "SELECT d FROM dates WHERE d IS NOT NULL")
+        .arg(table, column);
+}
+
 void add_dates(Connection& db, const QString& sql, std::set<QString>& dates) {
     for (const Row& row : db.query(sql)) {
         const QString date = row.text(QStringLiteral("d"));
@@ -44,10 +54,13 @@ struct NameSums {
 
 // The period's sold lines summed per name in one pass over them, names in order of first appearance.
 // SQL's GROUP BY would sort every line first, which takes several times as long over years of lines.
+// A line of a returned invoice was given back and is left out; a line whose invoice is not known (older
+// files wrote none) counts as sold.
 std::vector<NameSums> sums_by_name(Connection& db, const QString& first, const QString& last) {
     Cursor lines(db,
-                 QStringLiteral("SELECT item_name, qty, unit_price, unit_cost FROM sale_items "
-                                "WHERE sale_date BETWEEN ? AND ?"),
+                 QStringLiteral("SELECT s.item_name, s.qty, s.unit_price, s.unit_cost FROM sale_items s "
+                                "LEFT JOIN invoices i ON i.id = s.invoice_id "
+                                "WHERE s.sale_date BETWEEN ? AND ? AND i.returned IS NOT 1"),
                  {first, last});
     const int name_column = lines.column(QStringLiteral("item_name"));
     const int qty_column = lines.column(QStringLiteral("qty"));
@@ -117,10 +130,8 @@ QStringList report_dates(Connection& db) {
     std::set<QString> dates;
     add_dates(db, QStringLiteral("SELECT date AS d FROM daily_records"), dates);
     for (const QString& sql :
-         {QStringLiteral(
-              "SELECT DISTINCT inv_date AS d FROM invoices WHERE inv_date IS NOT NULL AND inv_date <> ''"),
-          QStringLiteral("SELECT DISTINCT sale_date AS d FROM sale_items WHERE sale_date IS NOT NULL AND "
-                         "sale_date <> ''")}) {
+         {distinct_dates_sql(QStringLiteral("invoices"), QStringLiteral("inv_date")),
+          distinct_dates_sql(QStringLiteral("sale_items"), QStringLiteral("sale_date"))}) {
         try {
             add_dates(db, sql, dates);
         } catch (const DbError&) {
@@ -189,7 +200,7 @@ TabularReport item_sales_report(Connection& db, const QString& first, const QStr
     report.headers = {QStringLiteral("المادة"),        QStringLiteral("الكمية المباعة"),
                       QStringLiteral("سعر البيع"),     QStringLiteral("التكلفة"),
                       QStringLiteral("قيمة المبيعات"), QStringLiteral("الربح")};
-    // One row per name: the lines of every item that bears it, returned invoices' lines included.
+    // One row per name: the lines of every item that bears it, returned invoices' lines left out.
     std::vector<NameSums> sums = sums_by_name(db, first, last);
     // By quantity, larger first, then by name as SQLite orders texts (their UTF-8 bytes).
     std::stable_sort(sums.begin(), sums.end(), [](const NameSums& a, const NameSums& b) {
