@@ -126,7 +126,14 @@ void CashierPage::print_without_posting(const SaleMoment& moment) {
         return;
     }
     const qint64 table_id = *_cs_active_table_id;
-    print_receipt(moment, hall_table_name(shell_.db(), table_id).value_or(QString()));
+    // The report comes after the toast below and takes its place.
+    const auto not_printed = [this, page = QPointer<CashierPage>(this)] {
+        if (page) {
+            shell_.show_notif(QStringLiteral("لم تُطبع الفاتورة — الطاولة لا تزال مفتوحة"),
+                              QStringLiteral("warning"), QString(), 5500);
+        }
+    };
+    print_receipt(moment, hall_table_name(shell_.db(), table_id).value_or(QString()), not_printed);
     mark_table_printed(shell_.db(), table_id);
     _refresh_tables_grid();
     play_beep_when_enabled();

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
@@ -329,6 +330,15 @@ void InvoiceHistoryDialog::_make_reprint(int index) {
     request.date_str = date_;
     request.time_str = entry.time;
     request.returned = is_returned(entry);
+    // The report comes after the toast below and takes its place.
+    request.not_printed = [page = QPointer<CashierPage>(&page_), &shell = shell_,
+                           number = history_number_text(index + 1)] {
+        if (page) {
+            shell.show_notif(
+                QStringLiteral("لم تُطبع الفاتورة ") + number + QStringLiteral(" — تحقق من الطابعة"),
+                QStringLiteral("warning"), QString(), 5500);
+        }
+    };
     printing->_print_receipt(request);
     if (shell_.db().get(QString::fromLatin1(settings_key::print_sound), QStringLiteral("true")) ==
         QStringLiteral("true")) {

@@ -739,6 +739,27 @@ private Q_SLOTS:
         QVERIFY(page->cs_tbl->columnWidth(0) > 72);
     }
 
+    // A bill printed without posting that the printing reports as not printed is announced in place of
+    // "تم الطباعة": nothing is posted and the table and its cart stay as they were.
+    void a_bill_printed_without_posting_that_was_not_printed_is_announced() {
+        fx->setting("print_auto", "false");
+        CashierPage* page = fx->open_cashier();
+        fx->choose_table(4);
+        fx->tap(QStringLiteral("شاي"));
+        ModalPilot pilot({press_text(QStringLiteral("طباعة بدون ترحيل"))});
+        page->findChild<QPushButton*>(QStringLiteral("cs_pay_btn"))->click();
+        QVERIFY2(pilot.problems().isEmpty(), qPrintable(pilot.problems()));
+        QCOMPARE(fx->printer->receipts.size(), size_t(1));
+        QVERIFY(fx->printer->receipts.front().not_printed);
+        fx->printer->receipts.front().not_printed();
+        QCOMPARE(toast_text(*fx->window.window), QStringLiteral("لم تُطبع الفاتورة — الطاولة لا تزال مفتوحة"));
+        QCOMPARE(fx->window.window->notif_bar()->findChild<QLabel*>(QStringLiteral("notif_title"))->text(),
+                 QStringLiteral("تنبيه"));
+        QCOMPARE(fx->invoices(), 0);
+        QCOMPARE(cart_lines(page), QStringList{"شاي×1@500"});
+        QVERIFY(page->_cs_active_table_id.has_value());
+    }
+
     // A receipt that the printing reports as not printed is announced after the sale: the sale stands
     // and the cashier learns to print it again from the history.
     void a_receipt_that_was_not_printed_is_announced() {

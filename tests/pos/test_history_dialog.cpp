@@ -161,6 +161,51 @@ private Q_SLOTS:
         QCOMPARE(int(fx->window.platform.sound_.played.size()), beeps);
     }
 
+    // A reprint that does not reach the printer is announced above the open dialog instead of the
+    // reprint's own toast, and the log records stay; one that prints keeps its toast.
+    void a_reprint_that_was_not_printed_is_announced_data() {
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("printed") << QString() << QStringLiteral(" تمت إعادة طباعة الفاتورة #001");
+        QTest::newRow("the queue refuses the job")
+            << QStringLiteral("printer") << QStringLiteral("لم تُطبع الفاتورة #001 — تحقق من الطابعة");
+        QTest::newRow("copies that cannot be used")
+            << QStringLiteral("copies") << QStringLiteral("لم تُطبع الفاتورة #001 — تحقق من الطابعة");
+    }
+    void a_reprint_that_was_not_printed_is_announced() {
+        QFETCH(QString, failure);
+        QFETCH(QString, toast);
+        CashierPage* page = fx->open_cashier();
+        fx->sell({QStringLiteral("شاي")});
+        QVERIFY(fx->printer().wait_for_jobs(1));
+        if (failure == QStringLiteral("printer")) {
+            fx->printer().fail(QStringLiteral("the queue does not accept jobs"));
+        } else if (failure == QStringLiteral("copies")) {
+            fx->window.db()->set(QStringLiteral("print_copies"), "1.5");
+        }
+
+        QString shown, title;
+        ModalPilot pilot({on<InvoiceHistoryDialog>([&](InvoiceHistoryDialog* dialog) {
+            named(dialog, "history_print")->click();
+            if (failure.isEmpty()) {
+                QVERIFY(fx->printer().wait_for_jobs(2));
+                QTest::qWait(50);
+            } else {
+                QTRY_VERIFY(fx->toast() != QStringLiteral(" تمت إعادة طباعة الفاتورة #001"));
+            }
+            shown = fx->toast();
+            title = named<QLabel>(fx->window.window->notif_bar(), "notif_title")->text();
+        })});
+        page->_open_invoice_history();
+        QVERIFY2(pilot.problems().isEmpty(), qPrintable(pilot.problems()));
+        QCOMPARE(shown, toast);
+        if (!failure.isEmpty()) {
+            QCOMPARE(title, QStringLiteral("تنبيه"));
+            QCOMPARE(fx->printer().jobs().size(), size_t(1));
+            QVERIFY(fx->log_text().contains(QStringLiteral("ERROR Print error: ")));
+        }
+    }
+
     void an_empty_day_and_an_entry_without_lines() {
         CashierPage* page = fx->open_cashier();
         QString empty, total, count;
