@@ -155,7 +155,7 @@ bool ReportCentre::_open_html_report_preview(const QString& path, const QString&
             throw std::runtime_error(
                 QStringLiteral("cannot create the folder %1").arg(file.absolutePath()).toStdString());
         }
-        write_report_file(absolute, report_html.toUtf8());
+        write_report_file(absolute, report_html.toUtf8(), PREVIEW_MODE);
         // The browser's answer is not waited for: a machine without one can still export the PDF.
         shell_.platform().desktop().open(QUrl::fromLocalFile(absolute));
         return true;

@@ -5,6 +5,7 @@
 #include <QTest>
 #include <QUrl>
 
+#include "core/database.h"
 #include "core/settings_keys.h"
 #include "report_fixture.h"
 #include "reporting/report_centre.h"
@@ -240,6 +241,9 @@ private Q_SLOTS:
                  const QString preview = temp->filePath(QStringLiteral("tmp/") + preview_files().first());
                  QCOMPARE(opened().front(), QUrl::fromLocalFile(preview));
                  QVERIFY(file_bytes(preview).contains("تقرير إغلاق الصندوق والفواتير"));
+                 // The report is the shop's business: no other account may read it.
+                 QCOMPARE((QFileInfo(preview).permissions() & 0x0777).toInt(),
+                          (QFileDevice::ReadUser | QFileDevice::WriteUser).toInt());
                  QVERIFY(dialog->btn_export->isEnabled());
                  QCOMPARE(dialog->status->text(),
                           QStringLiteral("فُتحت المعاينة في المتصفح؛ يمكنك طباعتها أو تصدير PDF"));
@@ -424,6 +428,50 @@ private Q_SLOTS:
         QVERIFY(!text.contains(QStringLiteral("PDF")));
         QCOMPARE(toast_text(*window), QStringLiteral("تم حفظ التقرير: report.pdf"));
         QVERIFY(opened().empty());
+    }
+
+    void the_pdf_text_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("invoices");
+        QTest::newRow("cash, a busy month") << "cash" << 170;
+        QTest::newRow("cash, a page and a little") << "cash" << 40;
+        QTest::newRow("items") << "items" << 0;
+    }
+    void the_pdf_text() {
+        QFETCH(QString, key);
+        QFETCH(int, invoices);
+        {
+            auto store = db();
+            store->set(QString::fromUtf8(settings_key::store_name), QStringLiteral("مقهى <الندى> & شركاه"));
+            Transaction transaction(*store);
+            for (int i = 0; i < invoices; ++i) {
+                const QString date = QStringLiteral("2025-03-%1")
+                                         .arg(1 + i * 30 / std::max(invoices, 1), 2, 10, QLatin1Char('0'));
+                const QString time = QStringLiteral("%1:%2:00")
+                                         .arg(8 + i % 14, 2, 10, QLatin1Char('0'))
+                                         .arg(i * 7 % 60, 2, 10, QLatin1Char('0'));
+                const QString user = i % 11 == 0  ? QString()
+                                     : i % 5 == 0 ? QStringLiteral("مدير الوردية الصباحية")
+                                                  : QStringLiteral("sara");
+                add_invoice(*store, date, time, 1000 + i * 737 % 9000, i % 7 == 0 ? 250 : 0, user,
+                            i % 13 == 0 ? 1 : 0);
+            }
+            for (int i = 0; i < 12; ++i) {
+                add_line(*store, QStringLiteral("صنف رقم %1").arg(i), 1 + i % 4, 500 + 250 * i, 100 * i,
+                         QStringLiteral("2025-03-%1").arg(1 + i, 2, 10, QLatin1Char('0')));
+            }
+            transaction.commit();
+        }
+        const QString path = out(QStringLiteral("report.pdf"));
+        QVERIFY(centre->_run_report_request(key, MARCH, path, false));
+        // The text as poppler reads it from the PDF drawn before the pages were drawn one by one: the same
+        // words at the same places on the same pages.
+        const QString tag = QString::fromUtf8(QTest::currentDataTag());
+        const QString expected =
+            QStringLiteral(NUVRA_REPORTING_TEST_DATA "/report_%1.txt")
+                .arg(QString(tag).remove(QLatin1Char(',')).replace(QLatin1Char(' '), QLatin1Char('_')));
+        QVERIFY(!file_bytes(expected).isEmpty());
+        QCOMPARE(pdf_text(path), QString::fromUtf8(file_bytes(expected)));
     }
 
     void the_save_dialog_data() {

@@ -35,6 +35,12 @@ std::optional<QString> identity(const QVariant& value) {
     return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
 }
 
+// A figure as the package carries it: one that is not finite (an old line's infinity) counts as 0, as
+// every other unreadable figure does.
+double figure(double value) {
+    return std::isfinite(value) ? value : 0.0;
+}
+
 bool code_point_less(const QString& a, const QString& b) {
     const QList<uint> ua = a.toUcs4();
     const QList<uint> ub = b.toUcs4();
@@ -89,9 +95,9 @@ Line sale_line(const Row& row) {
     line.item_uid = identity(row[QStringLiteral("item_uid")]);
     line.name = row.text(QStringLiteral("item_name"));
     line.category = row.text(QStringLiteral("category"));
-    line.qty = row.real(QStringLiteral("qty"));
-    line.unit_price = row.real(QStringLiteral("unit_price"));
-    line.unit_cost = row.real(QStringLiteral("unit_cost"));
+    line.qty = figure(row.real(QStringLiteral("qty")));
+    line.unit_price = figure(row.real(QStringLiteral("unit_price")));
+    line.unit_cost = figure(row.real(QStringLiteral("unit_cost")));
     line.match_status = line.item_uid ? STABLE_ID : MANUAL_LINK_REQUIRED;
     return line;
 }
@@ -171,8 +177,8 @@ Json catalog_item(const Row& row, bool include_images, int& image_count) {
         {QStringLiteral("item_uid"), optional_json(identity(row[QStringLiteral("item_uid")]))},
         {QStringLiteral("name"), row.text(QStringLiteral("name"))},
         {QStringLiteral("category"), row.text(QStringLiteral("category"))},
-        {QStringLiteral("price"), row.real(QStringLiteral("price"))},
-        {QStringLiteral("cost"), row.real(QStringLiteral("cost"))},
+        {QStringLiteral("price"), figure(row.real(QStringLiteral("price")))},
+        {QStringLiteral("cost"), figure(row.real(QStringLiteral("cost")))},
     });
     if (include_images) {
         if (const std::optional<QString> picture =
@@ -223,9 +229,9 @@ public:
                 {QStringLiteral("item_uid"), optional_json(item.last.item_uid)},
                 {QStringLiteral("name"), item.last.name},
                 {QStringLiteral("category"), item.last.category},
-                {QStringLiteral("sold_qty"), item.sold_qty},
-                {QStringLiteral("returned_qty"), item.returned_qty},
-                {QStringLiteral("net_qty"), item.net_qty},
+                {QStringLiteral("sold_qty"), figure(item.sold_qty)},
+                {QStringLiteral("returned_qty"), figure(item.returned_qty)},
+                {QStringLiteral("net_qty"), figure(item.net_qty)},
                 {QStringLiteral("match_status"), item.last.match_status},
             }));
         }
@@ -367,8 +373,8 @@ Json build_kitchen_sales_package(Connection& conn, const QString& date_from, con
             {QStringLiteral("time"), row.text(QStringLiteral("inv_time"))},
             {QStringLiteral("created_at"), row.text(QStringLiteral("created_at"))},
             {QStringLiteral("username"), row.text(QStringLiteral("username"))},
-            {QStringLiteral("net"), row.real(QStringLiteral("net"))},
-            {QStringLiteral("discount"), row.real(QStringLiteral("discount"))},
+            {QStringLiteral("net"), figure(row.real(QStringLiteral("net")))},
+            {QStringLiteral("discount"), figure(row.real(QStringLiteral("discount")))},
             {QStringLiteral("returned"), returned},
             {QStringLiteral("order_type"), order_type.isEmpty() ? NO_ORDER_TYPE : order_type},
         });

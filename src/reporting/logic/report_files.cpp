@@ -42,9 +42,8 @@ QByteArray render_report_pdf(const QString& html, ReportPaper paper) {
     return buffer.data();
 }
 
-void write_report_file(const QString& path, const QByteArray& bytes) {
-    // A new file's permissions, as any program's (less the umask).
-    write_whole_file(path, bytes, 0666);
+void write_report_file(const QString& path, const QByteArray& bytes, unsigned mode) {
+    write_whole_file(path, bytes, mode);
 }
 
 QString with_report_ending(const QString& path, bool preview) {

@@ -18,9 +18,14 @@ enum class ReportPaper {
 // Throws std::runtime_error when nothing could be drawn.
 QByteArray render_report_pdf(const QString& html, ReportPaper paper);
 
+// The permission bits of a saved report (as any program's, less the umask) and of a preview, which is
+// the user's alone.
+inline constexpr unsigned SAVED_REPORT_MODE = 0666;
+inline constexpr unsigned PREVIEW_MODE = 0600;
+
 // Writes the bytes as the file's new contents; an earlier file at the path stays as it was unless the
 // whole new file has been written. Throws std::runtime_error with the reason.
-void write_report_file(const QString& path, const QByteArray& bytes);
+void write_report_file(const QString& path, const QByteArray& bytes, unsigned mode = SAVED_REPORT_MODE);
 
 // The path with ".html" (preview) or ".pdf" appended unless it ends so, letter case aside.
 QString with_report_ending(const QString& path, bool preview);
