@@ -5,15 +5,20 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 #include <QUrl>
+#include <memory>
 #include <stdexcept>
 
 #include "core/clock.h"
 #include "core/config.h"
 #include "core/database.h"
+#include "core/files.h"
 #include "core/settings_keys.h"
 #include "platform/platform.h"
+#include "reporting/logic/read_snapshot.h"
 #include "reporting/logic/report_files.h"
 #include "reporting/logic/report_html.h"
+#include "reporting/logic/work_progress.h"
+#include "reporting/long_work.h"
 #include "reporting/report_box.h"
 #include "reporting/report_period_dialog.h"
 #include "shell/api/ledger.h"
@@ -168,33 +173,109 @@ bool ReportCentre::_open_html_report_preview(const QString& path, const QString&
 
 bool ReportCentre::_save_tabular_report_pdf(const TabularReport& report, const ReportPeriod& period,
                                             const QString& output_path, bool preview) {
-    if (report.rows.empty()) {
+    return save_tabular([report](Connection&) { return stored_rows(report); }, period, output_path, preview);
+}
+
+bool ReportCentre::save_tabular(const TabularMaker& make, const ReportPeriod& period,
+                                const QString& output_path, bool preview) {
+    const auto no_rows = [this](const QString& title) {
         report_box(box_parent(), QMessageBox::Information, QStringLiteral("لا توجد بيانات"),
-                   QStringLiteral("لا توجد بيانات لـ %1 خلال الفترة المختارة.").arg(report.title));
+                   QStringLiteral("لا توجد بيانات لـ %1 خلال الفترة المختارة.").arg(title));
         return false;
-    }
-    const QString path =
-        output_path.isEmpty()
-            ? ask_pdf_path(QStringLiteral("حفظ ") + report.title,
-                           QStringLiteral("%1_%2_%3.pdf").arg(report.prefix, period.first, period.last))
-            : with_report_ending(output_path, preview);
-    if (path.isEmpty()) {
+    };
+    const auto failed = [this, preview](const QString& failure) {
+        if (preview) {
+            report_box(box_parent(), QMessageBox::Critical, QStringLiteral("خطأ في المعاينة"),
+                       QStringLiteral("تعذر فتح معاينة التقرير:\n") + failure);
+        } else {
+            report_box(box_parent(), QMessageBox::Critical, QStringLiteral("خطأ في التقرير"),
+                       QStringLiteral("تعذر إنشاء التقرير:\n") + failure);
+        }
         return false;
-    }
+    };
     DB& db = shell_.db();
+    const QString db_path = db.path();
+    TabularReport frame;
+    qint64 rows = 0;
+    QString path = output_path.isEmpty() ? QString() : with_report_ending(output_path, preview);
+    if (path.isEmpty()) {
+        // Whether there is anything to save, before the user is asked where.
+        const WorkResult counted =
+            run_long_work(box_parent(), db_path,
+                          {QStringLiteral("التقارير"), QStringLiteral("جارٍ جمع بيانات التقرير…"), QString()},
+                          [&](Connection& connection, WorkProgress&) {
+                              const TabularRows source = make(connection);
+                              frame = source.frame;
+                              rows = source.row_count;
+                          });
+        if (counted.end != WorkEnd::Done) {
+            return counted.end == WorkEnd::Failed && failed(counted.failure);
+        }
+        if (rows == 0) {
+            return no_rows(frame.title);
+        }
+        path = ask_pdf_path(QStringLiteral("حفظ ") + frame.title,
+                            QStringLiteral("%1_%2_%3.pdf").arg(frame.prefix, period.first, period.last));
+        if (path.isEmpty()) {
+            return false;
+        }
+    }
+    const QFileInfo file(path);
+    const QString absolute = file.absoluteFilePath();
+    if (preview && !QDir().mkpath(file.absolutePath())) {
+        return failed(QStringLiteral("cannot create the folder %1").arg(file.absolutePath()));
+    }
     const ReportHeading heading{report_shop_name(setting(db, settings_key::store_name)),
                                 read_report_logo(setting(db, settings_key::logo_path)), period.first,
                                 period.last, report_issue_time(shell_.clock().now())};
-    if (preview) {
-        return _open_html_report_preview(path, tabular_report_html(report, heading, false));
-    }
-    try {
-        write_report_file(
-            path, render_report_pdf(tabular_report_html(report, heading, true), ReportPaper::Landscape));
-    } catch (const std::exception& failure) {
-        report_box(box_parent(), QMessageBox::Critical, QStringLiteral("خطأ في التقرير"),
-                   QStringLiteral("تعذر إنشاء التقرير:\n") + failure_of(failure));
+    rows = 0;
+    const WorkText text = preview ? WorkText{QStringLiteral("معاينة التقرير"),
+                                             QStringLiteral("جارٍ إعداد المعاينة…"), QStringLiteral("صف")}
+                                  : WorkText{QStringLiteral("حفظ التقرير"),
+                                             QStringLiteral("جارٍ إنشاء التقرير…"), QStringLiteral("صفحة")};
+    const WorkResult written =
+        run_long_work(box_parent(), db_path, text, [&](Connection& connection, WorkProgress& progress) {
+            TabularRows source;
+            // The rows are read at once into a spool, so that sales wait only for the reading.
+            auto spool = std::make_shared<RowSpool>();
+            {
+                ReadSnapshot snapshot(connection);
+                source = make(connection);
+                source.each(connection, [&](const QStringList& row) {
+                    spool->add(row);
+                    if (spool->size() % 1024 == 0) {
+                        progress.check();
+                    }
+                });
+            }
+            frame = source.frame;
+            rows = spool->size();
+            if (rows == 0) {
+                return;
+            }
+            source.each = [spool](Connection&, const RowTaker& take) { spool->each(take); };
+            WholeFileWriter out(absolute, preview ? PREVIEW_MODE : SAVED_REPORT_MODE);
+            if (preview) {
+                progress.set_total(rows);
+                write_tabular_preview(connection, source, heading, out, &progress);
+            } else {
+                write_tabular_pdf(connection, source, heading, out, &progress);
+            }
+            out.commit();
+        });
+    if (written.end == WorkEnd::Cancelled) {
         return false;
+    }
+    if (written.end == WorkEnd::Failed) {
+        return failed(written.failure);
+    }
+    if (rows == 0) {
+        return no_rows(frame.title);
+    }
+    if (preview) {
+        // The browser's answer is not waited for: a machine without one can still export the PDF.
+        shell_.platform().desktop().open(QUrl::fromLocalFile(absolute));
+        return true;
     }
     shell_.show_notif(saved_text(path), QStringLiteral("success"), QString(), 4500);
     return true;
@@ -202,20 +283,22 @@ bool ReportCentre::_save_tabular_report_pdf(const TabularReport& report, const R
 
 bool ReportCentre::_export_cash_closing_report(const ReportPeriod& period, const QString& output_path,
                                                bool preview) {
-    return _save_tabular_report_pdf(cash_closing_report(shell_.db(), period.first, period.last), period,
-                                    output_path, preview);
+    return save_tabular([period](Connection& db) { return cash_closing_rows(db, period.first, period.last); },
+                        period, output_path, preview);
 }
 
 bool ReportCentre::_export_item_sales_report(const ReportPeriod& period, const QString& output_path,
                                              bool preview) {
-    return _save_tabular_report_pdf(item_sales_report(shell_.db(), period.first, period.last), period,
-                                    output_path, preview);
+    return save_tabular(
+        [period](Connection& db) { return stored_rows(item_sales_report(db, period.first, period.last)); },
+        period, output_path, preview);
 }
 
 bool ReportCentre::_export_employees_report(const ReportPeriod& period, const QString& output_path,
                                             bool preview) {
-    return _save_tabular_report_pdf(employees_report(shell_.db(), period.first, period.last), period,
-                                    output_path, preview);
+    return save_tabular(
+        [period](Connection& db) { return stored_rows(employees_report(db, period.first, period.last)); },
+        period, output_path, preview);
 }
 
 bool ReportCentre::_export_pdf(const QString& output_path, bool preview) {

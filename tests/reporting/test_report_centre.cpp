@@ -470,8 +470,13 @@ private Q_SLOTS:
         const QString expected =
             QStringLiteral(NUVRA_REPORTING_TEST_DATA "/report_%1.txt")
                 .arg(QString(tag).remove(QLatin1Char(',')).replace(QLatin1Char(' '), QLatin1Char('_')));
-        QVERIFY(!file_bytes(expected).isEmpty());
-        QCOMPARE(pdf_text(path), QString::fromUtf8(file_bytes(expected)));
+        const QStringList expected_lines = QString::fromUtf8(file_bytes(expected)).split(QLatin1Char('\n'));
+        QVERIFY(expected_lines.size() > 1);
+        const QStringList lines = pdf_text(path).split(QLatin1Char('\n'));
+        for (qsizetype i = 0; i < std::min(lines.size(), expected_lines.size()); ++i) {
+            QVERIFY2(lines[i] == expected_lines[i], qPrintable(QStringLiteral("line %1").arg(i + 1)));
+        }
+        QCOMPARE(lines.size(), expected_lines.size());
     }
 
     void the_save_dialog_data() {

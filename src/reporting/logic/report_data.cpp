@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <stdexcept>
 
 #include "core/database.h"
 #include "core/textforms.h"
@@ -243,6 +244,36 @@ TabularRows stored_rows(TabularReport report) {
         }
     };
     return source;
+}
+
+RowSpool::RowSpool() {
+    if (!file_.open()) {
+        throw std::runtime_error(file_.errorString().toStdString());
+    }
+    stream_.setDevice(&file_);
+}
+
+void RowSpool::add(const QStringList& row) {
+    stream_ << row;
+    if (stream_.status() != QDataStream::Ok) {
+        throw std::runtime_error(file_.errorString().toStdString());
+    }
+    ++count_;
+}
+
+void RowSpool::each(const RowTaker& take) {
+    if (!file_.flush() || !file_.seek(0)) {
+        throw std::runtime_error(file_.errorString().toStdString());
+    }
+    QDataStream in(&file_);
+    QStringList row;
+    for (qint64 i = 0; i < count_; ++i) {
+        in >> row;
+        if (in.status() != QDataStream::Ok) {
+            throw std::runtime_error("the report's rows could not be read back");
+        }
+        take(row);
+    }
 }
 
 TabularReport with_rows(Connection& db, const TabularRows& source) {

@@ -2,8 +2,10 @@
 
 // What the tabular reports gather from the shop's database, already formatted for their tables.
 
+#include <QDataStream>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryFile>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -37,6 +39,24 @@ struct TabularRows {
 TabularRows stored_rows(TabularReport report);
 // The report with every row read into memory.
 TabularReport with_rows(Connection& db, const TabularRows& source);
+
+// Rows kept in a temporary file (the user's alone, removed with the object) instead of in memory, and
+// read back in order: a report's rows are read from the database at once, holding its read lock only
+// that long, and written into the report's file afterwards.
+class RowSpool {
+public:
+    // Throws std::runtime_error when no temporary file can be made.
+    RowSpool();
+    // Throws std::runtime_error when the file cannot take the row.
+    void add(const QStringList& row);
+    void each(const RowTaker& take);
+    qint64 size() const { return count_; }
+
+private:
+    QTemporaryFile file_;
+    QDataStream stream_;
+    qint64 count_ = 0;
+};
 
 // The dates a report period may start or end on: every day record's date and every date of an
 // invoice or a sold line, in ascending order without repeats. Texts that are not calendar dates are

@@ -7,7 +7,15 @@
 #include <QByteArray>
 #include <QString>
 
+#include "reporting/logic/report_data.h"
+#include "reporting/logic/report_html.h"
+
+class QIODevice;
+
 namespace nuvra {
+
+class Connection;
+class WorkProgress;
 
 enum class ReportPaper {
     Landscape,  // A4 landscape, 10 mm margins: the tabular reports
@@ -22,6 +30,18 @@ QByteArray render_report_pdf(const QString& html, ReportPaper paper);
 // the user's alone.
 inline constexpr unsigned SAVED_REPORT_MODE = 0666;
 inline constexpr unsigned PREVIEW_MODE = 0600;
+
+// The tabular report's PDF written into `out` page by page as its rows are read (A4 landscape, as
+// render_report_pdf draws it): each page is a document of its own rows, the first with the heading, the
+// last with the note and the footer, laid out and drawn as the whole report's document draws that
+// page, so that the time and memory of a page do not grow with the report. `progress`, when given,
+// counts the pages and is checked for a request to stop (WorkCancelled) after each.
+void write_tabular_pdf(Connection& db, const TabularRows& source, const ReportHeading& heading,
+                       QIODevice& out, WorkProgress* progress = nullptr);
+// The tabular report's browser preview written into `out` as its rows are read; `progress` counts
+// the rows.
+void write_tabular_preview(Connection& db, const TabularRows& source, const ReportHeading& heading,
+                           QIODevice& out, WorkProgress* progress = nullptr);
 
 // Writes the bytes as the file's new contents; an earlier file at the path stays as it was unless the
 // whole new file has been written. Throws std::runtime_error with the reason.
