@@ -146,6 +146,7 @@ bool WholeFileWriter::flush_buffer() {
         }
         if (n <= 0) {
             error_ = n < 0 ? errno : ENOSPC;
+            setErrorString(QString::fromLocal8Bit(std::strerror(error_)));
             return false;
         }
         written += n;

@@ -1,17 +1,26 @@
 #include "reporting/logic/kitchen_export.h"
 
+#include <QCryptographicHash>
 #include <QHash>
+#include <QIODevice>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
 #include <QUuid>
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <limits>
+#include <stdexcept>
+#include <utility>
 
 #include "core/config.h"
+#include "core/files.h"
 #include "core/settings_keys.h"
 #include "core/textforms.h"
 #include "reporting/logic/ledger_export_file.h"
+#include "reporting/logic/read_snapshot.h"
+#include "reporting/logic/work_progress.h"
 
 namespace nuvra::kitchen_export {
 
@@ -156,21 +165,6 @@ std::vector<Line> legacy_lines(const Row& invoice, ItemLookup& lookup) {
     return lines;
 }
 
-// Every sale line of the period's invoices in one query, by invoice: a file may lack the index on
-// sale_items(invoice_id), and a query per invoice would then scan the table once per invoice.
-QHash<qint64, std::vector<Line>> period_sale_lines(Connection& conn, const QString& date_from,
-                                                   const QString& date_to, bool has_items) {
-    QHash<qint64, std::vector<Line>> by_invoice;
-    const Rows rows = conn.query(
-        sale_line_sql(has_items, QStringLiteral("s.invoice_id IN (SELECT id FROM invoices WHERE inv_date "
-                                                "BETWEEN ? AND ?)")),
-        {date_from, date_to});
-    for (const Row& row : rows) {
-        by_invoice[row.integer(QStringLiteral("invoice_id"))].push_back(sale_line(row));
-    }
-    return by_invoice;
-}
-
 Json catalog_item(const Row& row, bool include_images, int& image_count) {
     Json item = Json::object({
         {QStringLiteral("cashier_item_id"), row.integer(QStringLiteral("id"))},
@@ -243,6 +237,76 @@ private:
     QHash<QString, size_t> index_;
 };
 
+// The invoices of the period in id order, each with its lines, read a batch at a time: a file may lack
+// the index on sale_items(invoice_id), and a query per invoice would then scan the table once per
+// invoice.
+void each_invoice(Connection& conn, const QString& date_from, const QString& date_to, ItemLookup& lookup,
+                  const std::function<void(const Row&, const std::vector<Line>&, bool returned)>& take) {
+    constexpr int BATCH = 500;
+    qint64 after = std::numeric_limits<qint64>::min();
+    for (;;) {
+        const Rows batch = conn.query(
+            QStringLiteral("SELECT id, inv_date, inv_time, net, discount, username, items_json, returned, "
+                           "created_at, order_type FROM invoices WHERE inv_date BETWEEN ? AND ? AND id > ? "
+                           "ORDER BY id LIMIT %1")
+                .arg(BATCH),
+            {date_from, date_to, after});
+        if (batch.empty()) {
+            return;
+        }
+        Params ids;
+        for (const Row& row : batch) {
+            ids.push_back(row.integer(QStringLiteral("id")));
+        }
+        QStringList marks(ids.size(), QStringLiteral("?"));
+        QHash<qint64, std::vector<Line>> sale_lines;
+        for (const Row& line : conn.query(
+                 sale_line_sql(lookup.has_items(),
+                               QStringLiteral("s.invoice_id IN (%1)").arg(marks.join(QLatin1Char(',')))),
+                 ids)) {
+            sale_lines[line.integer(QStringLiteral("invoice_id"))].push_back(sale_line(line));
+        }
+        for (const Row& row : batch) {
+            const auto sold = sale_lines.constFind(row.integer(QStringLiteral("id")));
+            const std::vector<Line> lines =
+                sold != sale_lines.cend() ? sold.value() : legacy_lines(row, lookup);
+            take(row, lines, row.integer(QStringLiteral("returned")) != 0);
+        }
+        after = batch.back().integer(QStringLiteral("id"));
+    }
+}
+
+// One invoice as the package holds it; its lines join the summary and the count of lines to link.
+Json invoice_json(const Row& row, const std::vector<Line>& lines, bool returned, const QString& device_id,
+                  Summary& summary, qint64& unresolved) {
+    const qint64 id = row.integer(QStringLiteral("id"));
+    Json::Array line_items;
+    line_items.reserve(lines.size());
+    for (const Line& line : lines) {
+        if (line.match_status == MANUAL_LINK_REQUIRED) {
+            ++unresolved;
+        }
+        summary.merge(line, returned);
+        line_items.push_back(line_json(line));
+    }
+    const QString order_type = row.text(QStringLiteral("order_type"));
+    // Members are added by moving: an initializer list would copy the lines.
+    Json invoice = Json::object({
+        {QStringLiteral("record_id"), device_id + QLatin1Char(':') + QString::number(id)},
+        {QStringLiteral("cashier_invoice_id"), id},
+        {QStringLiteral("date"), row.text(QStringLiteral("inv_date"))},
+        {QStringLiteral("time"), row.text(QStringLiteral("inv_time"))},
+        {QStringLiteral("created_at"), row.text(QStringLiteral("created_at"))},
+        {QStringLiteral("username"), row.text(QStringLiteral("username"))},
+        {QStringLiteral("net"), figure(row.real(QStringLiteral("net")))},
+        {QStringLiteral("discount"), figure(row.real(QStringLiteral("discount")))},
+        {QStringLiteral("returned"), returned},
+        {QStringLiteral("order_type"), order_type.isEmpty() ? NO_ORDER_TYPE : order_type},
+    });
+    invoice.add(QStringLiteral("items"), std::move(line_items));
+    return invoice;
+}
+
 }  // namespace
 
 Json line_json(const Line& line) {
@@ -302,16 +366,26 @@ std::vector<Line> _invoice_lines(Connection& conn, const Row& invoice) {
     return lines;
 }
 
-Json build_kitchen_sales_package(Connection& conn, const QString& date_from, const QString& date_to,
-                                 bool include_images, const Clock& clock) {
-    const QString device_id = _device_id(conn);
+namespace {
+
+// What a package holds besides its invoices and their summary.
+struct PackageHead {
+    QString device_id;
+    Json source;
+    Json::Array catalog;
+    int image_count = 0;
+};
+
+PackageHead package_head(Connection& conn, ItemLookup& lookup, bool include_images) {
+    PackageHead head;
+    head.device_id = _device_id(conn);
     const QString stored_name =
         _setting(conn, QString::fromUtf8(settings_key::store_name), QString()).trimmed();
     const QString branch_name = stored_name.isEmpty() ? APP_WORD : stored_name;
 
-    Json source = Json::object({
+    head.source = Json::object({
         {QStringLiteral("app"), SOURCE_APP},
-        {QStringLiteral("device_id"), device_id},
+        {QStringLiteral("device_id"), head.device_id},
         {QStringLiteral("branch_name"), branch_name},
     });
     if (include_images) {
@@ -320,12 +394,9 @@ Json build_kitchen_sales_package(Connection& conn, const QString& date_from, con
                 _encoded_item_image(_setting(conn, QString::fromUtf8(settings_key::logo_path), QString()))) {
             brand.add(QStringLiteral("logo_data"), *logo);
         }
-        source.add(QStringLiteral("brand"), std::move(brand));
+        head.source.add(QStringLiteral("brand"), std::move(brand));
     }
 
-    ItemLookup lookup(conn);
-    Json::Array catalog;
-    int image_count = 0;
     if (lookup.has_items()) {
         const Rows items = conn.query(QStringLiteral(
             "SELECT id, item_uid, name, category, price, cost, image_path FROM items ORDER BY id"));
@@ -333,86 +404,198 @@ Json build_kitchen_sales_package(Connection& conn, const QString& date_from, con
             if (row.text(QStringLiteral("name")).trimmed().isEmpty()) {
                 continue;
             }
-            catalog.push_back(catalog_item(row, include_images, image_count));
+            head.catalog.push_back(catalog_item(row, include_images, head.image_count));
         }
     }
+    return head;
+}
 
-    const Rows invoice_rows = conn.query(
-        QStringLiteral(
-            "SELECT id, inv_date, inv_time, net, discount, username, items_json, returned, created_at, "
-            "order_type FROM invoices WHERE inv_date BETWEEN ? AND ? ORDER BY id"),
-        {date_from, date_to});
-    QHash<qint64, std::vector<Line>> sale_lines =
-        period_sale_lines(conn, date_from, date_to, lookup.has_items());
-
-    Json::Array invoices;
-    invoices.reserve(invoice_rows.size());
-    Summary summary;
-    qint64 unresolved = 0;
-    for (const Row& row : invoice_rows) {
-        const qint64 id = row.integer(QStringLiteral("id"));
-        const bool returned = row.integer(QStringLiteral("returned")) != 0;
-        const auto sold = sale_lines.find(id);
-        const std::vector<Line> lines =
-            sold != sale_lines.end() ? std::move(sold.value()) : legacy_lines(row, lookup);
-        Json::Array line_items;
-        line_items.reserve(lines.size());
-        for (const Line& line : lines) {
-            if (line.match_status == MANUAL_LINK_REQUIRED) {
-                ++unresolved;
-            }
-            summary.merge(line, returned);
-            line_items.push_back(line_json(line));
-        }
-        const QString order_type = row.text(QStringLiteral("order_type"));
-        // Members are added by moving: an initializer list would copy the lines.
-        Json invoice = Json::object({
-            {QStringLiteral("record_id"), device_id + QLatin1Char(':') + QString::number(id)},
-            {QStringLiteral("cashier_invoice_id"), id},
-            {QStringLiteral("date"), row.text(QStringLiteral("inv_date"))},
-            {QStringLiteral("time"), row.text(QStringLiteral("inv_time"))},
-            {QStringLiteral("created_at"), row.text(QStringLiteral("created_at"))},
-            {QStringLiteral("username"), row.text(QStringLiteral("username"))},
-            {QStringLiteral("net"), figure(row.real(QStringLiteral("net")))},
-            {QStringLiteral("discount"), figure(row.real(QStringLiteral("discount")))},
-            {QStringLiteral("returned"), returned},
-            {QStringLiteral("order_type"), order_type.isEmpty() ? NO_ORDER_TYPE : order_type},
-        });
-        invoice.add(QStringLiteral("items"), std::move(line_items));
-        invoices.push_back(std::move(invoice));
-    }
-
-    const qint64 invoice_count = static_cast<qint64>(invoices.size());
-    const qint64 catalog_count = static_cast<qint64>(catalog.size());
+// Every member before the checksum, in the file's order.
+Json package_members(const PackageHead& head, const QString& date_from, const QString& date_to,
+                     bool include_images, const QString& generated_at, qint64 invoice_count,
+                     qint64 unresolved, Json invoices, Json items) {
     Json package = Json::object({
         {QStringLiteral("schema"), SCHEMA},
-        {QStringLiteral("source"), std::move(source)},
+        {QStringLiteral("source"), head.source},
         {QStringLiteral("period"),
          Json::object({{QStringLiteral("from"), date_from}, {QStringLiteral("to"), date_to}})},
-        {QStringLiteral("generated_at"), offset_time_text(clock.now())},
+        {QStringLiteral("generated_at"), generated_at},
         {QStringLiteral("invoice_count"), invoice_count},
-        {QStringLiteral("catalog_count"), catalog_count},
+        {QStringLiteral("catalog_count"), static_cast<qint64>(head.catalog.size())},
         {QStringLiteral("images_included"), include_images},
-        {QStringLiteral("image_count"), image_count},
+        {QStringLiteral("image_count"), head.image_count},
         {QStringLiteral("unresolved_line_count"), unresolved},
     });
-    package.add(QStringLiteral("catalog_items"), std::move(catalog));
+    package.add(QStringLiteral("catalog_items"), head.catalog);
     package.add(QStringLiteral("invoices"), std::move(invoices));
-    package.add(QStringLiteral("items"), summary.sorted());
-    // Everything so far, that is everything before the checksum.
-    const QString checksum = sha256(to_json(package, json_style::canonical()));
-    package.add(CHECKSUM_KEY, checksum);
-    package.add(EXPORT_ID_KEY,
-                QStringLiteral("%1:%2:%3:%4").arg(device_id, date_from, date_to, checksum.left(16)));
+    package.add(QStringLiteral("items"), std::move(items));
     return package;
 }
 
-Json export_kitchen_sales(Connection& conn, const QString& date_from, const QString& date_to,
-                          const QString& output_path, bool include_images, const Clock& clock) {
-    Json package = build_kitchen_sales_package(conn, date_from, date_to, include_images, clock);
-    make_parent_folder(output_path);
-    write_export_file(output_path, file_text(package).toUtf8());
+QString export_id(const QString& device_id, const QString& date_from, const QString& date_to,
+                  const QString& checksum) {
+    return QStringLiteral("%1:%2:%3:%4").arg(device_id, date_from, date_to, checksum.left(16));
+}
+
+// Stands for the invoices while the rest of the package is written around them.
+const QString INVOICES_PLACE = QStringLiteral("\u0001invoices\u0001");
+
+// The text of `package` in `style` cut where its invoices go: before and after the value of the
+// member "invoices".
+std::pair<QString, QString> around_invoices(const Json& package, const JsonStyle& style) {
+    const QString text = to_json(package, style);
+    // Unique: a text value holds no unescaped quote, nor the control characters unescaped.
+    const QString key = QStringLiteral("\"invoices\"") + style.key_separator;
+    const QString place = to_json(Json(INVOICES_PLACE), style);
+    const qsizetype at = text.indexOf(key + place);
+    if (at < 0) {
+        throw std::logic_error("the package has no place for its invoices");
+    }
+    const qsizetype value_at = at + key.size();
+    return {text.left(value_at), text.mid(value_at + place.size())};
+}
+
+// Writes text as UTF-8; throws when the device takes less.
+void put(QIODevice& out, const QString& text) {
+    const QByteArray bytes = text.toUtf8();
+    if (out.write(bytes) != bytes.size()) {
+        throw std::runtime_error(out.errorString().isEmpty() ? std::string("cannot write the package")
+                                                             : out.errorString().toStdString());
+    }
+}
+
+}  // namespace
+
+Json build_kitchen_sales_package(Connection& conn, const QString& date_from, const QString& date_to,
+                                 bool include_images, const Clock& clock) {
+    ItemLookup lookup(conn);
+    const PackageHead head = package_head(conn, lookup, include_images);
+    Json::Array invoices;
+    Summary summary;
+    qint64 unresolved = 0;
+    each_invoice(
+        conn, date_from, date_to, lookup, [&](const Row& row, const std::vector<Line>& lines, bool returned) {
+            invoices.push_back(invoice_json(row, lines, returned, head.device_id, summary, unresolved));
+        });
+    const auto invoice_count = static_cast<qint64>(invoices.size());
+    Json package = package_members(head, date_from, date_to, include_images, offset_time_text(clock.now()),
+                                   invoice_count, unresolved, std::move(invoices), summary.sorted());
+    // Everything so far, that is everything before the checksum.
+    const QString checksum = sha256(to_json(package, json_style::canonical()));
+    package.add(CHECKSUM_KEY, checksum);
+    package.add(EXPORT_ID_KEY, export_id(head.device_id, date_from, date_to, checksum));
     return package;
+}
+
+PackageCounts write_kitchen_sales_package(Connection& conn, const QString& date_from, const QString& date_to,
+                                          QIODevice& out, bool include_images, const Clock& clock,
+                                          WorkProgress* progress) {
+    // The identity may be stored: before the read that holds no write lock.
+    _device_id(conn);
+    ReadSnapshot read(conn);
+    ItemLookup lookup(conn);
+    const PackageHead head = package_head(conn, lookup, include_images);
+    const QString generated_at = offset_time_text(clock.now());
+    const qint64 invoice_count =
+        conn.scalar(QStringLiteral("SELECT COUNT(*) AS n FROM invoices WHERE inv_date BETWEEN ? AND ?"),
+                    {date_from, date_to})
+            .toLongLong();
+    if (progress != nullptr) {
+        progress->set_total(invoice_count);
+    }
+
+    // First the checksum: the canonical text of everything before it, the invoices as they are read.
+    // Its members are in key order, so the invoices' count and everything before it are known first.
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    const JsonStyle& canonical = json_style::canonical();
+    const QString placeholder_prefix =
+        around_invoices(package_members(head, date_from, date_to, include_images, generated_at, invoice_count,
+                                        0, INVOICES_PLACE, Json::Array()),
+                        canonical)
+            .first;
+    hash.addData(placeholder_prefix.toUtf8());
+    hash.addData(QByteArrayView("["));
+    Summary summary;
+    qint64 unresolved = 0;
+    qint64 read_count = 0;
+    each_invoice(
+        conn, date_from, date_to, lookup, [&](const Row& row, const std::vector<Line>& lines, bool returned) {
+            if (read_count++ > 0) {
+                hash.addData(QByteArrayView(","));
+            }
+            hash.addData(
+                to_json(invoice_json(row, lines, returned, head.device_id, summary, unresolved), canonical)
+                    .toUtf8());
+            if (progress != nullptr && read_count % 256 == 0) {
+                progress->check();
+            }
+        });
+    if (read_count != invoice_count) {
+        throw std::runtime_error("the invoices changed while the package was read");
+    }
+    const Json items = summary.sorted();
+    hash.addData(QByteArrayView("]"));
+    hash.addData(around_invoices(package_members(head, date_from, date_to, include_images, generated_at,
+                                                 invoice_count, unresolved, INVOICES_PLACE, items),
+                                 canonical)
+                     .second.toUtf8());
+    const QString checksum = QString::fromLatin1(hash.result().toHex());
+
+    // Then the file, the invoices read again and written as they come.
+    Json whole = package_members(head, date_from, date_to, include_images, generated_at, invoice_count,
+                                 unresolved, INVOICES_PLACE, items);
+    whole.add(CHECKSUM_KEY, checksum);
+    whole.add(EXPORT_ID_KEY, export_id(head.device_id, date_from, date_to, checksum));
+    const JsonStyle& file = json_style::file();
+    const auto [before, after] = around_invoices(whole, file);
+    put(out, before);
+    // An element of the list sits two levels in: every line of it is indented by as much again.
+    const QString element_line = file.line_end + QString(2 * file.indent, QLatin1Char(' '));
+    Summary written_summary;
+    qint64 written_unresolved = 0;
+    qint64 written = 0;
+    each_invoice(
+        conn, date_from, date_to, lookup, [&](const Row& row, const std::vector<Line>& lines, bool returned) {
+            QString element = to_json(
+                invoice_json(row, lines, returned, head.device_id, written_summary, written_unresolved),
+                file);
+            element.replace(file.line_end, element_line);
+            put(out, (written++ > 0 ? QStringLiteral(",") : QStringLiteral("[")) + element_line + element);
+            if (progress != nullptr) {
+                progress->add_done();
+                if (written % 256 == 0) {
+                    progress->check();
+                }
+            }
+        });
+    put(out, (written > 0 ? file.line_end + QString(file.indent, QLatin1Char(' ')) + QStringLiteral("]")
+                          : QStringLiteral("[]")) +
+                 after);
+    return {invoice_count, static_cast<qint64>(head.catalog.size()), head.image_count, unresolved, checksum};
+}
+
+PackageCounts export_kitchen_sales(Connection& conn, const QString& date_from, const QString& date_to,
+                                   const QString& output_path, bool include_images, const Clock& clock,
+                                   WorkProgress* progress) {
+    _device_id(conn);
+    make_parent_folder(output_path);
+    try {
+        // A new file's permissions, as any program's (less the umask).
+        WholeFileWriter file(output_path, 0666);
+        const PackageCounts counts =
+            write_kitchen_sales_package(conn, date_from, date_to, file, include_images, clock, progress);
+        file.commit();
+        return counts;
+    } catch (const WorkCancelled&) {
+        throw;
+    } catch (const DbError&) {
+        throw;
+    } catch (const std::exception& failure) {
+        throw std::runtime_error(
+            QStringLiteral("تعذّرت كتابة الملف: %1 (%2)")
+                .arg(isolated_path(output_path), ltr_isolated(QString::fromUtf8(failure.what())))
+                .toStdString());
+    }
 }
 
 QString file_text(const Json& package) {
