@@ -5,16 +5,13 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 #include <QUrl>
-#include <memory>
 #include <stdexcept>
 
 #include "core/clock.h"
 #include "core/config.h"
 #include "core/database.h"
-#include "core/files.h"
 #include "core/settings_keys.h"
 #include "platform/platform.h"
-#include "reporting/logic/read_snapshot.h"
 #include "reporting/logic/report_files.h"
 #include "reporting/logic/report_html.h"
 #include "reporting/logic/work_progress.h"
@@ -208,8 +205,11 @@ bool ReportCentre::save_tabular(const TabularMaker& make, const ReportPeriod& pe
                               frame = source.frame;
                               rows = source.row_count;
                           });
-        if (counted.end != WorkEnd::Done) {
-            return counted.end == WorkEnd::Failed && failed(counted.failure);
+        if (counted.end == WorkEnd::Failed) {
+            return failed(counted.failure);
+        }
+        if (counted.end == WorkEnd::Cancelled) {
+            return false;
         }
         if (rows == 0) {
             return no_rows(frame.title);
@@ -235,33 +235,10 @@ bool ReportCentre::save_tabular(const TabularMaker& make, const ReportPeriod& pe
                                              QStringLiteral("جارٍ إنشاء التقرير…"), QStringLiteral("صفحة")};
     const WorkResult written =
         run_long_work(box_parent(), db_path, text, [&](Connection& connection, WorkProgress& progress) {
-            TabularRows source;
-            // The rows are read at once into a spool, so that sales wait only for the reading.
-            auto spool = std::make_shared<RowSpool>();
-            {
-                ReadSnapshot snapshot(connection);
-                source = make(connection);
-                source.each(connection, [&](const QStringList& row) {
-                    spool->add(row);
-                    if (spool->size() % 1024 == 0) {
-                        progress.check();
-                    }
-                });
-            }
-            frame = source.frame;
-            rows = spool->size();
-            if (rows == 0) {
-                return;
-            }
-            source.each = [spool](Connection&, const RowTaker& take) { spool->each(take); };
-            WholeFileWriter out(absolute, preview ? PREVIEW_MODE : SAVED_REPORT_MODE);
-            if (preview) {
-                progress.set_total(rows);
-                write_tabular_preview(connection, source, heading, out, &progress);
-            } else {
-                write_tabular_pdf(connection, source, heading, out, &progress);
-            }
-            out.commit();
+            const WrittenReport report =
+                write_tabular_report_file(connection, make, heading, absolute, preview, &progress);
+            frame = report.frame;
+            rows = report.rows;
         });
     if (written.end == WorkEnd::Cancelled) {
         return false;
@@ -326,12 +303,19 @@ bool ReportCentre::_export_pdf(const QString& output_path, bool preview) {
     if (preview) {
         return _open_html_report_preview(path, full_report_html(figures, notes, logo, issued, false));
     }
-    try {
-        write_report_file(path, render_report_pdf(full_report_html(figures, notes, logo, issued, true),
-                                                  ReportPaper::Portrait));
-    } catch (const std::exception& failure) {
+    const QString html = full_report_html(figures, notes, logo, issued, true);
+    const WorkResult written = run_long_work(
+        box_parent(), db.path(),
+        {QStringLiteral("حفظ التقرير"), QStringLiteral("جارٍ إنشاء التقرير…"), QStringLiteral("صفحة")},
+        [&](Connection&, WorkProgress&) {
+            write_report_file(path, render_report_pdf(html, ReportPaper::Portrait));
+        });
+    if (written.end == WorkEnd::Cancelled) {
+        return false;
+    }
+    if (written.end == WorkEnd::Failed) {
         report_box(box_parent(), QMessageBox::Critical, QStringLiteral("خطأ"),
-                   QStringLiteral("فشل التصدير:\n") + failure_of(failure));
+                   QStringLiteral("فشل التصدير:\n") + written.failure);
         return false;
     }
     shell_.show_notif(saved_text(path), QStringLiteral("success"), QString(), 6000);

@@ -24,6 +24,7 @@
 #include <stdexcept>
 
 #include "core/files.h"
+#include "reporting/logic/read_snapshot.h"
 #include "reporting/logic/work_progress.h"
 
 namespace nuvra {
@@ -370,6 +371,41 @@ QByteArray render_report_pdf(const QString& html, ReportPaper paper) {
         throw std::runtime_error("the PDF could not be drawn");
     }
     return buffer.data();
+}
+
+WrittenReport write_tabular_report_file(Connection& db, const std::function<TabularRows(Connection&)>& make,
+                                        const ReportHeading& heading, const QString& path, bool preview,
+                                        WorkProgress* progress) {
+    WrittenReport written;
+    TabularRows source;
+    auto spool = std::make_shared<RowSpool>();
+    {
+        ReadSnapshot snapshot(db);
+        source = make(db);
+        source.each(db, [&](const QStringList& row) {
+            spool->add(row);
+            if (progress != nullptr && spool->size() % 1024 == 0) {
+                progress->check();
+            }
+        });
+    }
+    written.frame = source.frame;
+    written.rows = spool->size();
+    if (written.rows == 0) {
+        return written;
+    }
+    source.each = [spool](Connection&, const RowTaker& take) { spool->each(take); };
+    WholeFileWriter out(path, preview ? PREVIEW_MODE : SAVED_REPORT_MODE);
+    if (preview) {
+        if (progress != nullptr) {
+            progress->set_total(written.rows);
+        }
+        write_tabular_preview(db, source, heading, out, progress);
+    } else {
+        write_tabular_pdf(db, source, heading, out, progress);
+    }
+    out.commit();
+    return written;
 }
 
 void write_report_file(const QString& path, const QByteArray& bytes, unsigned mode) {

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
 #include "reporting/logic/report_data.h"
 #include "reporting/logic/report_html.h"
@@ -42,6 +43,21 @@ void write_tabular_pdf(Connection& db, const TabularRows& source, const ReportHe
 // the rows.
 void write_tabular_preview(Connection& db, const TabularRows& source, const ReportHeading& heading,
                            QIODevice& out, WorkProgress* progress = nullptr);
+
+// What write_tabular_report_file wrote: the report's frame and its number of rows (none: no file).
+struct WrittenReport {
+    TabularReport frame;
+    qint64 rows = 0;
+};
+
+// Makes the report and writes its PDF (or, with `preview`, its browser preview, the user's alone) as the
+// whole new content of `path`: the totals and the rows are read in one read of the database, the rows
+// into a spool, so that sales wait only for the reading, then the file is written from the spool. A
+// report without rows writes nothing. Throws on failure (WorkCancelled when asked to stop), leaving an
+// earlier file as it was and no temporary file behind.
+WrittenReport write_tabular_report_file(Connection& db, const std::function<TabularRows(Connection&)>& make,
+                                        const ReportHeading& heading, const QString& path, bool preview,
+                                        WorkProgress* progress = nullptr);
 
 // Writes the bytes as the file's new contents; an earlier file at the path stays as it was unless the
 // whole new file has been written. Throws std::runtime_error with the reason.
