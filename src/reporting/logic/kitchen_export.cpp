@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <limits>
 #include <stdexcept>
 #include <utility>
 
@@ -242,28 +241,22 @@ private:
 // invoice.
 void each_invoice(Connection& conn, const QString& date_from, const QString& date_to, ItemLookup& lookup,
                   const std::function<void(const Row&, const std::vector<Line>&, bool returned)>& take) {
-    constexpr int BATCH = 500;
-    qint64 after = std::numeric_limits<qint64>::min();
-    for (;;) {
+    constexpr qsizetype BATCH = 500;
+    // The period's ids are sorted once; each batch is then read by its ids.
+    Cursor ids(conn, QStringLiteral("SELECT id FROM invoices WHERE inv_date BETWEEN ? AND ? ORDER BY id"),
+               {date_from, date_to});
+    Params batch_ids;
+    const auto take_batch = [&] {
+        const QString marks = QStringList(batch_ids.size(), QStringLiteral("?")).join(QLatin1Char(','));
         const Rows batch = conn.query(
             QStringLiteral("SELECT id, inv_date, inv_time, net, discount, username, items_json, returned, "
-                           "created_at, order_type FROM invoices WHERE inv_date BETWEEN ? AND ? AND id > ? "
-                           "ORDER BY id LIMIT %1")
-                .arg(BATCH),
-            {date_from, date_to, after});
-        if (batch.empty()) {
-            return;
-        }
-        Params ids;
-        for (const Row& row : batch) {
-            ids.push_back(row.integer(QStringLiteral("id")));
-        }
-        QStringList marks(ids.size(), QStringLiteral("?"));
+                           "created_at, order_type FROM invoices WHERE id IN (%1) ORDER BY id")
+                .arg(marks),
+            batch_ids);
         QHash<qint64, std::vector<Line>> sale_lines;
-        for (const Row& line : conn.query(
-                 sale_line_sql(lookup.has_items(),
-                               QStringLiteral("s.invoice_id IN (%1)").arg(marks.join(QLatin1Char(',')))),
-                 ids)) {
+        for (const Row& line :
+             conn.query(sale_line_sql(lookup.has_items(), QStringLiteral("s.invoice_id IN (%1)").arg(marks)),
+                        batch_ids)) {
             sale_lines[line.integer(QStringLiteral("invoice_id"))].push_back(sale_line(line));
         }
         for (const Row& row : batch) {
@@ -272,7 +265,16 @@ void each_invoice(Connection& conn, const QString& date_from, const QString& dat
                 sold != sale_lines.cend() ? sold.value() : legacy_lines(row, lookup);
             take(row, lines, row.integer(QStringLiteral("returned")) != 0);
         }
-        after = batch.back().integer(QStringLiteral("id"));
+        batch_ids.clear();
+    };
+    while (ids.next()) {
+        batch_ids.push_back(ids.integer(0));
+        if (batch_ids.size() == BATCH) {
+            take_batch();
+        }
+    }
+    if (!batch_ids.isEmpty()) {
+        take_batch();
     }
 }
 
@@ -504,61 +506,47 @@ PackageCounts write_kitchen_sales_package(Connection& conn, const QString& date_
         progress->set_total(invoice_count);
     }
 
-    // First the checksum: the canonical text of everything before it, the invoices as they are read.
-    // Its members are in key order, so the invoices' count and everything before it are known first.
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    const JsonStyle& canonical = json_style::canonical();
-    const QString placeholder_prefix =
-        around_invoices(package_members(head, date_from, date_to, include_images, generated_at, invoice_count,
-                                        0, INVOICES_PLACE, Json::Array()),
-                        canonical)
-            .first;
-    hash.addData(placeholder_prefix.toUtf8());
-    hash.addData(QByteArrayView("["));
-    Summary summary;
+    // The file names the lines to link before its invoices: they are counted first, without the text.
     qint64 unresolved = 0;
-    qint64 read_count = 0;
-    each_invoice(
-        conn, date_from, date_to, lookup, [&](const Row& row, const std::vector<Line>& lines, bool returned) {
-            if (read_count++ > 0) {
-                hash.addData(QByteArrayView(","));
-            }
-            hash.addData(
-                to_json(invoice_json(row, lines, returned, head.device_id, summary, unresolved), canonical)
-                    .toUtf8());
-            if (progress != nullptr && read_count % 256 == 0) {
+    {
+        Summary unused;
+        each_invoice(conn, date_from, date_to, lookup, [&](const Row&, const std::vector<Line>& lines, bool) {
+            unresolved += std::count_if(lines.begin(), lines.end(), [](const Line& line) {
+                return line.match_status == MANUAL_LINK_REQUIRED;
+            });
+            if (progress != nullptr) {
                 progress->check();
             }
         });
-    if (read_count != invoice_count) {
-        throw std::runtime_error("the invoices changed while the package was read");
     }
-    const Json items = summary.sorted();
-    hash.addData(QByteArrayView("]"));
-    hash.addData(around_invoices(package_members(head, date_from, date_to, include_images, generated_at,
-                                                 invoice_count, unresolved, INVOICES_PLACE, items),
-                                 canonical)
-                     .second.toUtf8());
-    const QString checksum = QString::fromLatin1(hash.result().toHex());
 
-    // Then the file, the invoices read again and written as they come.
-    Json whole = package_members(head, date_from, date_to, include_images, generated_at, invoice_count,
-                                 unresolved, INVOICES_PLACE, items);
-    whole.add(CHECKSUM_KEY, checksum);
-    whole.add(EXPORT_ID_KEY, export_id(head.device_id, date_from, date_to, checksum));
+    // Then the file and the checksum together, the invoices written as they are read. The canonical
+    // text's members are in key order: the invoices' count and everything before them are known
+    // first, the summary and the count of lines to link come after them. The file's checksum and
+    // export identity come last.
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    const JsonStyle& canonical = json_style::canonical();
     const JsonStyle& file = json_style::file();
-    const auto [before, after] = around_invoices(whole, file);
-    put(out, before);
+    const auto members = [&](const Json& items) {
+        return package_members(head, date_from, date_to, include_images, generated_at, invoice_count,
+                               unresolved, INVOICES_PLACE, items);
+    };
+    hash.addData(around_invoices(members(Json::Array()), canonical).first.toUtf8());
+    hash.addData(QByteArrayView("["));
+    put(out, around_invoices(members(Json::Array()), file).first);
     // An element of the list sits two levels in: every line of it is indented by as much again.
     const QString element_line = file.line_end + QString(2 * file.indent, QLatin1Char(' '));
-    Summary written_summary;
-    qint64 written_unresolved = 0;
+    Summary summary;
+    qint64 counted = 0;
     qint64 written = 0;
     each_invoice(
         conn, date_from, date_to, lookup, [&](const Row& row, const std::vector<Line>& lines, bool returned) {
-            QString element = to_json(
-                invoice_json(row, lines, returned, head.device_id, written_summary, written_unresolved),
-                file);
+            const Json invoice = invoice_json(row, lines, returned, head.device_id, summary, counted);
+            if (written > 0) {
+                hash.addData(QByteArrayView(","));
+            }
+            hash.addData(to_json(invoice, canonical).toUtf8());
+            QString element = to_json(invoice, file);
             element.replace(file.line_end, element_line);
             put(out, (written++ > 0 ? QStringLiteral(",") : QStringLiteral("[")) + element_line + element);
             if (progress != nullptr) {
@@ -568,9 +556,19 @@ PackageCounts write_kitchen_sales_package(Connection& conn, const QString& date_
                 }
             }
         });
+    if (written != invoice_count || counted != unresolved) {
+        throw std::runtime_error("the invoices changed while the package was written");
+    }
+    const Json items = summary.sorted();
+    hash.addData(QByteArrayView("]"));
+    hash.addData(around_invoices(members(items), canonical).second.toUtf8());
+    const QString checksum = QString::fromLatin1(hash.result().toHex());
+    Json whole = members(items);
+    whole.add(CHECKSUM_KEY, checksum);
+    whole.add(EXPORT_ID_KEY, export_id(head.device_id, date_from, date_to, checksum));
     put(out, (written > 0 ? file.line_end + QString(file.indent, QLatin1Char(' ')) + QStringLiteral("]")
                           : QStringLiteral("[]")) +
-                 after);
+                 around_invoices(whole, file).second);
     return {invoice_count, static_cast<qint64>(head.catalog.size()), head.image_count, unresolved, checksum};
 }
 
