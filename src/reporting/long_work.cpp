@@ -12,12 +12,14 @@
 
 #include "core/database.h"
 #include "reporting/logic/work_progress.h"
+#include "ui/widgets.h"
 
 namespace nuvra {
 
 namespace {
 
 constexpr int POLL_MS = 50;
+constexpr int DIALOG_WIDTH = 360;
 
 QString done_text(const WorkText& text, const WorkProgress& progress) {
     const qint64 total = progress.total();
@@ -75,7 +77,8 @@ WorkResult run_long_work(QWidget* parent, const QString& db_path, const WorkText
         dialog.setAutoClose(false);
         dialog.setAutoReset(false);
         dialog.setMinimumDuration(0);
-        dialog.setCancelButtonText(QStringLiteral("إلغاء"));
+        dialog.setCancelButton(new Btn(QStringLiteral("إلغاء"), QStringLiteral("ghost")));
+        dialog.setMinimumWidth(DIALOG_WIDTH);
         dialog.setRange(0, 0);
         dialog.setLabelText(done_text(text, progress));
         QObject::connect(&dialog, &QProgressDialog::canceled, &dialog, [&] {
