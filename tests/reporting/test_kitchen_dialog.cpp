@@ -7,6 +7,7 @@
 #include "export_dialogs.h"
 #include "kitchen_fixture.h"
 #include "reporting/kitchen_export_dialog.h"
+#include "reporting/long_work.h"
 #include "reporting/report_centre.h"
 #include "reporting/report_period_dialog.h"
 #include "reporting/reporting_components.h"
@@ -84,6 +85,9 @@ class TestKitchenDialog : public QObject {
 
 private Q_SLOTS:
     void init() {
+        // These tests answer the boxes in order; on a loaded machine the progress of the work could
+        // come between them (it has tests of its own).
+        long_work_dialog_delay_ms = 60000;
         fixture = std::make_unique<WindowFixture>();
         QVERIFY(error_log::open(fixture->dir.file(ERROR_LOG_FILE)));
     }

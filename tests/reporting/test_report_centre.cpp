@@ -8,6 +8,7 @@
 #include "core/database.h"
 #include "core/settings_keys.h"
 #include "report_fixture.h"
+#include "reporting/long_work.h"
 #include "reporting/report_centre.h"
 #include "reporting/report_period_dialog.h"
 #include "reporting/reporting_components.h"
@@ -103,6 +104,9 @@ class TestReportCentre : public QObject {
 
 private Q_SLOTS:
     void init() {
+        // These tests answer the boxes in order; on a loaded machine the progress of the work could
+        // come between them (it has tests of its own).
+        long_work_dialog_delay_ms = 60000;
         temp = std::make_unique<QTemporaryDir>();
         QDir().mkpath(temp->filePath(QStringLiteral("tmp")));
         QDir().mkpath(temp->filePath(QStringLiteral("out")));
