@@ -1,5 +1,8 @@
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QTest>
 
 #include "core/config.h"
@@ -94,6 +97,35 @@ private Q_SLOTS:
     void cleanup() {
         error_log::close();
         fixture.reset();
+    }
+
+    void a_cancelled_export_leaves_nothing() {
+        MainWindow& window = open_shop();
+        {
+            auto db = fixture->db();
+            Transaction transaction(*db);
+            for (int i = 0; i < 4000; ++i) {
+                add_invoice(*db, 1000 + i, QStringLiteral("2026-01-25"), QStringLiteral("12:00:00"), 500.0,
+                            0.0, QStringLiteral("sara"), QStringLiteral("[[\"شاي\", 500.0, 1]]"), 0,
+                            QStringLiteral("2026-01-25 12:00:00"), QStringLiteral("صالة"));
+            }
+            transaction.commit();
+        }
+        const QString folder = fixture->dir.file(QStringLiteral("kitchen"));
+        QVERIFY(QDir().mkpath(folder));
+        long_work_dialog_delay_ms = 0;
+        ModalPilot pilot(
+            {question(GO_ON), save_as(QDir(folder).filePath(QStringLiteral("january"))), [](QWidget* modal) {
+                 auto* progress = qobject_cast<QProgressDialog*>(modal);
+                 QVERIFY(progress != nullptr);
+                 QCOMPARE(progress->windowTitle(), QStringLiteral("تصدير مبيعات إلى نوفرا مطبخ"));
+                 progress->findChild<QPushButton*>()->click();
+             }});
+        export_kitchen(window);
+        QVERIFY2(pilot.problems().isEmpty(), qPrintable(pilot.problems()));
+        // Neither the package nor its temporary file, and nothing reported as a failure.
+        QCOMPARE(folder_entries(folder), QStringList());
+        QVERIFY(!file_bytes(fixture->dir.file(ERROR_LOG_FILE)).contains(" ERROR "));
     }
 
     void the_road_of_an_export_data() {
