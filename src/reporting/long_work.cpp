@@ -47,6 +47,9 @@ WorkResult run_long_work(QWidget* parent, const QString& db_path, const WorkText
         } catch (const std::exception& failure) {
             result.end = progress.cancelled() ? WorkEnd::Cancelled : WorkEnd::Failed;
             result.failure = QString::fromUtf8(failure.what());
+        } catch (...) {
+            result.end = WorkEnd::Failed;
+            result.failure = QStringLiteral("unknown error");
         }
         ended.store(true);
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
