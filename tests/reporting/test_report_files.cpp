@@ -1,3 +1,4 @@
+#include <QBuffer>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -136,6 +137,16 @@ private Q_SLOTS:
             QVERIFY2(text.contains(QString::fromLatin1(marker)), marker);
         }
         QVERIFY(!text.contains(QStringLiteral("PDF")));
+    }
+
+    void the_preview_written_row_by_row_is_the_whole_document() {
+        TabularReport report = many_rows(300);
+        report.note = QStringLiteral("ملاحظة <التقرير> & غيرها");
+        QBuffer out;
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        Connection none(QStringLiteral(":memory:"));
+        write_tabular_preview(none, stored_rows(report), HEADING, out);
+        QCOMPARE(out.data(), tabular_report_html(report, HEADING, false).toUtf8());
     }
 
     void pages_drawn_one_by_one_look_as_the_whole_document_data() {
