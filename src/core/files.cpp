@@ -110,4 +110,105 @@ void write_whole_file(const QString& path, const QByteArray& bytes, unsigned mod
     sync_folder(target.absolutePath());
 }
 
+namespace {
+
+// Pieces are gathered up to this size before they go to the file.
+constexpr qsizetype WRITE_BUFFER = 256 * 1024;
+
+}  // namespace
+
+WholeFileWriter::WholeFileWriter(const QString& path, unsigned mode) : path_(path) {
+    remove_stale_temporaries(path);
+    temporary_ = temporary_path_for(path);
+    fd_ = ::open(QFile::encodeName(temporary_).constData(),
+                 O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, static_cast<mode_t>(mode));
+    if (fd_ < 0) {
+        fail(QStringLiteral("cannot create"), temporary_, errno);
+    }
+    buffer_.reserve(WRITE_BUFFER);
+    QIODevice::open(QIODevice::WriteOnly);
+}
+
+WholeFileWriter::~WholeFileWriter() {
+    if (!committed_) {
+        discard();
+    }
+}
+
+void WholeFileWriter::discard() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    ::unlink(QFile::encodeName(temporary_).constData());
+}
+
+qint64 WholeFileWriter::writeData(const char* data, qint64 size) {
+    if (error_ != 0 || fd_ < 0) {
+        return -1;
+    }
+    buffer_.append(data, size);
+    if (buffer_.size() >= WRITE_BUFFER && !flush_buffer()) {
+        return -1;
+    }
+    return size;
+}
+
+bool WholeFileWriter::flush_buffer() {
+    qsizetype written = 0;
+    while (written < buffer_.size()) {
+        const ssize_t n =
+            ::write(fd_, buffer_.constData() + written, static_cast<size_t>(buffer_.size() - written));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            error_ = n < 0 ? errno : ENOSPC;
+            setErrorString(QString::fromLocal8Bit(std::strerror(error_)));
+            return false;
+        }
+        written += n;
+    }
+    buffer_.clear();
+    return true;
+}
+
+void WholeFileWriter::put(QByteArrayView bytes) {
+    if (write(bytes.data(), bytes.size()) != bytes.size()) {
+        fail(QStringLiteral("cannot write"), temporary_, error_ != 0 ? error_ : EIO);
+    }
+}
+
+void WholeFileWriter::commit() {
+    if (committed_) {
+        return;
+    }
+    const auto give_up = [this](const QString& what, int error) {
+        discard();
+        fail(what, temporary_, error);
+    };
+    if (fd_ < 0) {
+        give_up(QStringLiteral("cannot write"), EBADF);
+    }
+    if (error_ != 0 || !flush_buffer()) {
+        give_up(QStringLiteral("cannot write"), error_);
+    }
+    if (::fsync(fd_) != 0) {
+        give_up(QStringLiteral("cannot sync"), errno);
+    }
+    const int closed = ::close(fd_);
+    fd_ = -1;
+    if (closed != 0) {
+        give_up(QStringLiteral("cannot write"), errno);
+    }
+    if (std::rename(QFile::encodeName(temporary_).constData(), QFile::encodeName(path_).constData()) != 0) {
+        const int error = errno;
+        discard();
+        fail(QStringLiteral("cannot put in place"), path_, error);
+    }
+    committed_ = true;
+    QIODevice::close();
+    sync_folder(QFileInfo(path_).absolutePath());
+}
+
 }  // namespace nuvra

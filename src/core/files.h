@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 
 namespace nuvra {
@@ -26,5 +27,39 @@ void remove_stale_temporaries(const QString& path, bool with_journals = false);
 // Readers see the old content or the new, never a part. Throws std::runtime_error with the reason
 // and leaves `path` as it was.
 void write_whole_file(const QString& path, const QByteArray& bytes, unsigned mode);
+
+// A file written piece by piece as the whole new content of `path`, for content too large to hold in
+// memory: the pieces go into a new file of the same folder, named as write_whole_file names its own and
+// created with the permission bits `mode` (less the umask); commit() syncs it, renames it over `path`
+// and syncs the folder. Destroyed without commit(), it removes its file and `path` stays as it was. A
+// write that fails returns -1 and keeps its reason for commit(), which throws std::runtime_error with
+// it; the constructor throws when the file cannot be created.
+class WholeFileWriter : public QIODevice {
+public:
+    WholeFileWriter(const QString& path, unsigned mode);
+    ~WholeFileWriter() override;
+    WholeFileWriter(const WholeFileWriter&) = delete;
+    WholeFileWriter& operator=(const WholeFileWriter&) = delete;
+
+    // Writes all of `bytes`; throws std::runtime_error when it cannot.
+    void put(QByteArrayView bytes);
+    void commit();
+    const QString& temporary_path() const { return temporary_; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override;
+
+private:
+    bool flush_buffer();
+    void discard();
+
+    QString path_;
+    QString temporary_;
+    int fd_ = -1;
+    QByteArray buffer_;
+    int error_ = 0;
+    bool committed_ = false;
+};
 
 }  // namespace nuvra

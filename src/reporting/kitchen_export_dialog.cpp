@@ -1,17 +1,18 @@
 #include "reporting/kitchen_export_dialog.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStringList>
+#include <stdexcept>
 
 #include "core/errorlog.h"
 #include "reporting/ledger_export_box.h"
 #include "reporting/logic/kitchen_export.h"
 #include "reporting/logic/ledger_export_file.h"
+#include "reporting/long_work.h"
 #include "shell/shell.h"
 
 namespace nuvra {
@@ -69,16 +70,15 @@ QString choose_package_path(QWidget* parent, const QString& date_from, const QSt
     return path;
 }
 
-void show_result(QWidget* parent, const QString& path, const Json& package) {
-    using kitchen_export::package_count;
+void show_result(QWidget* parent, const QString& path, const kitchen_export::PackageCounts& package) {
     QStringList lines = {
         QStringLiteral("تم إنشاء ملف نوفرا مطبخ بنجاح."),
-        QStringLiteral("الفواتير: %1").arg(package_count(package, QStringLiteral("invoice_count"))),
-        QStringLiteral("الأصناف: %1").arg(package_count(package, QStringLiteral("catalog_count"))),
-        QStringLiteral("الصور المضمّنة: %1").arg(package_count(package, QStringLiteral("image_count"))),
+        QStringLiteral("الفواتير: %1").arg(package.invoice_count),
+        QStringLiteral("الأصناف: %1").arg(package.catalog_count),
+        QStringLiteral("الصور المضمّنة: %1").arg(package.image_count),
         QStringLiteral("المسار: %1").arg(isolated_path(path)),
     };
-    const qint64 unresolved = package_count(package, QStringLiteral("unresolved_line_count"));
+    const qint64 unresolved = package.unresolved_line_count;
     if (unresolved > 0) {
         lines << QString()
               << QStringLiteral("تنبيه: %1 سطر قديم يحتاج ربط الصنف يدويًا في نوفرا مطبخ بسبب تكرار الاسم.")
@@ -99,24 +99,6 @@ void show_failure(QWidget* parent, const QString& text) {
     box.exec();
 }
 
-// The wait cursor for as long as the package is being built and written.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { restore(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-    void restore() {
-        if (on_) {
-            on_ = false;
-            QApplication::restoreOverrideCursor();
-        }
-    }
-
-private:
-    bool on_ = true;
-};
-
 }  // namespace
 
 void _export_kitchen(Shell& shell, QWidget* parent, const QString& date_from, const QString& date_to) {
@@ -131,14 +113,23 @@ void _export_kitchen(Shell& shell, QWidget* parent, const QString& date_from, co
     if (path.isEmpty()) {
         return;
     }
-    Json package;
-    try {
-        WaitCursor wait;
-        package = kitchen_export::export_kitchen_sales(shell.db(), date_from, date_to, path, *include_images,
-                                                       shell.clock());
-    } catch (const std::exception& failure) {
-        error_log::error(QStringLiteral("Kitchen sales export failed"), failure);
-        show_failure(parent, QString::fromUtf8(failure.what()));
+    kitchen_export::PackageCounts package;
+    const Clock& clock = shell.clock();
+    const WorkResult result =
+        run_long_work(parent, shell.db().path(),
+                      {QStringLiteral("تصدير مبيعات إلى نوفرا مطبخ"),
+                       QStringLiteral("جارٍ إنشاء ملف نوفرا مطبخ…"), QStringLiteral("فاتورة")},
+                      [&](Connection& db, WorkProgress& progress) {
+                          package = kitchen_export::export_kitchen_sales(db, date_from, date_to, path,
+                                                                         *include_images, clock, &progress);
+                      });
+    if (result.end == WorkEnd::Cancelled) {
+        return;
+    }
+    if (result.end == WorkEnd::Failed) {
+        error_log::error(QStringLiteral("Kitchen sales export failed"),
+                         std::runtime_error(result.failure.toStdString()));
+        show_failure(parent, result.failure);
         return;
     }
     show_result(parent, path, package);

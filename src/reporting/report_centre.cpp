@@ -15,6 +15,8 @@
 #include "platform/platform.h"
 #include "reporting/logic/report_files.h"
 #include "reporting/logic/report_html.h"
+#include "reporting/logic/work_progress.h"
+#include "reporting/long_work.h"
 #include "reporting/report_box.h"
 #include "reporting/report_period_dialog.h"
 #include "shell/api/ledger.h"
@@ -157,7 +159,7 @@ bool ReportCentre::_open_html_report_preview(const QString& path, const QString&
             throw std::runtime_error(
                 QStringLiteral("cannot create the folder %1").arg(file.absolutePath()).toStdString());
         }
-        write_report_file(absolute, report_html.toUtf8());
+        write_report_file(absolute, report_html.toUtf8(), PREVIEW_MODE);
         // The browser's answer is not waited for: a machine without one can still export the PDF.
         shell_.platform().desktop().open(QUrl::fromLocalFile(absolute));
         return true;
@@ -170,33 +172,89 @@ bool ReportCentre::_open_html_report_preview(const QString& path, const QString&
 
 bool ReportCentre::_save_tabular_report_pdf(const TabularReport& report, const ReportPeriod& period,
                                             const QString& output_path, bool preview) {
-    if (report.rows.empty()) {
+    return save_tabular([report](Connection&) { return stored_rows(report); }, period, output_path, preview);
+}
+
+bool ReportCentre::save_tabular(const TabularMaker& make, const ReportPeriod& period,
+                                const QString& output_path, bool preview) {
+    const auto no_rows = [this](const QString& title) {
         report_box(box_parent(), QMessageBox::Information, QStringLiteral("لا توجد بيانات"),
-                   QStringLiteral("لا توجد بيانات لـ %1 خلال الفترة المختارة.").arg(report.title));
+                   QStringLiteral("لا توجد بيانات لـ %1 خلال الفترة المختارة.").arg(title));
         return false;
-    }
-    const QString path =
-        output_path.isEmpty()
-            ? ask_pdf_path(QStringLiteral("حفظ ") + report.title,
-                           QStringLiteral("%1_%2_%3.pdf").arg(report.prefix, period.first, period.last))
-            : with_report_ending(output_path, preview);
-    if (path.isEmpty()) {
+    };
+    const auto failed = [this, preview](const QString& failure) {
+        if (preview) {
+            report_box(box_parent(), QMessageBox::Critical, QStringLiteral("خطأ في المعاينة"),
+                       QStringLiteral("تعذر فتح معاينة التقرير:\n") + failure);
+        } else {
+            report_box(box_parent(), QMessageBox::Critical, QStringLiteral("خطأ في التقرير"),
+                       QStringLiteral("تعذر إنشاء التقرير:\n") + failure);
+        }
         return false;
-    }
+    };
     DB& db = shell_.db();
+    const QString db_path = db.path();
+    TabularReport frame;
+    qint64 rows = 0;
+    QString path = output_path.isEmpty() ? QString() : with_report_ending(output_path, preview);
+    if (path.isEmpty()) {
+        // Whether there is anything to save, before the user is asked where.
+        const WorkResult counted =
+            run_long_work(box_parent(), db_path,
+                          {QStringLiteral("التقارير"), QStringLiteral("جارٍ جمع بيانات التقرير…"), QString()},
+                          [&](Connection& connection, WorkProgress&) {
+                              const TabularRows source = make(connection);
+                              frame = source.frame;
+                              rows = source.row_count;
+                          });
+        if (counted.end == WorkEnd::Failed) {
+            return failed(counted.failure);
+        }
+        if (counted.end == WorkEnd::Cancelled) {
+            return false;
+        }
+        if (rows == 0) {
+            return no_rows(frame.title);
+        }
+        path = ask_pdf_path(QStringLiteral("حفظ ") + frame.title,
+                            QStringLiteral("%1_%2_%3.pdf").arg(frame.prefix, period.first, period.last));
+        if (path.isEmpty()) {
+            return false;
+        }
+    }
+    const QFileInfo file(path);
+    const QString absolute = file.absoluteFilePath();
+    if (preview && !QDir().mkpath(file.absolutePath())) {
+        return failed(QStringLiteral("cannot create the folder %1").arg(file.absolutePath()));
+    }
     const ReportHeading heading{report_shop_name(setting(db, settings_key::store_name)),
                                 read_report_logo(setting(db, settings_key::logo_path)), period.first,
                                 period.last, report_issue_time(shell_.clock().now())};
-    if (preview) {
-        return _open_html_report_preview(path, tabular_report_html(report, heading, false));
-    }
-    try {
-        write_report_file(
-            path, render_report_pdf(tabular_report_html(report, heading, true), ReportPaper::Landscape));
-    } catch (const std::exception& failure) {
-        report_box(box_parent(), QMessageBox::Critical, QStringLiteral("خطأ في التقرير"),
-                   QStringLiteral("تعذر إنشاء التقرير:\n") + failure_of(failure));
+    rows = 0;
+    const WorkText text = preview ? WorkText{QStringLiteral("معاينة التقرير"),
+                                             QStringLiteral("جارٍ إعداد المعاينة…"), QStringLiteral("صف")}
+                                  : WorkText{QStringLiteral("حفظ التقرير"),
+                                             QStringLiteral("جارٍ إنشاء التقرير…"), QStringLiteral("صفحة")};
+    const WorkResult written =
+        run_long_work(box_parent(), db_path, text, [&](Connection& connection, WorkProgress& progress) {
+            const WrittenReport report =
+                write_tabular_report_file(connection, make, heading, absolute, preview, &progress);
+            frame = report.frame;
+            rows = report.rows;
+        });
+    if (written.end == WorkEnd::Cancelled) {
         return false;
+    }
+    if (written.end == WorkEnd::Failed) {
+        return failed(written.failure);
+    }
+    if (rows == 0) {
+        return no_rows(frame.title);
+    }
+    if (preview) {
+        // The browser's answer is not waited for: a machine without one can still export the PDF.
+        shell_.platform().desktop().open(QUrl::fromLocalFile(absolute));
+        return true;
     }
     shell_.show_notif(saved_text(path), QStringLiteral("success"), QString(), 4500);
     return true;
@@ -204,20 +262,22 @@ bool ReportCentre::_save_tabular_report_pdf(const TabularReport& report, const R
 
 bool ReportCentre::_export_cash_closing_report(const ReportPeriod& period, const QString& output_path,
                                                bool preview) {
-    return _save_tabular_report_pdf(cash_closing_report(shell_.db(), period.first, period.last), period,
-                                    output_path, preview);
+    return save_tabular([period](Connection& db) { return cash_closing_rows(db, period.first, period.last); },
+                        period, output_path, preview);
 }
 
 bool ReportCentre::_export_item_sales_report(const ReportPeriod& period, const QString& output_path,
                                              bool preview) {
-    return _save_tabular_report_pdf(item_sales_report(shell_.db(), period.first, period.last), period,
-                                    output_path, preview);
+    return save_tabular(
+        [period](Connection& db) { return stored_rows(item_sales_report(db, period.first, period.last)); },
+        period, output_path, preview);
 }
 
 bool ReportCentre::_export_employees_report(const ReportPeriod& period, const QString& output_path,
                                             bool preview) {
-    return _save_tabular_report_pdf(employees_report(shell_.db(), period.first, period.last), period,
-                                    output_path, preview);
+    return save_tabular(
+        [period](Connection& db) { return stored_rows(employees_report(db, period.first, period.last)); },
+        period, output_path, preview);
 }
 
 bool ReportCentre::_export_pdf(const QString& output_path, bool preview) {
@@ -245,12 +305,19 @@ bool ReportCentre::_export_pdf(const QString& output_path, bool preview) {
     if (preview) {
         return _open_html_report_preview(path, full_report_html(figures, notes, logo, issued, false));
     }
-    try {
-        write_report_file(path, render_report_pdf(full_report_html(figures, notes, logo, issued, true),
-                                                  ReportPaper::Portrait));
-    } catch (const std::exception& failure) {
+    const QString html = full_report_html(figures, notes, logo, issued, true);
+    const WorkResult written = run_long_work(
+        box_parent(), db.path(),
+        {QStringLiteral("حفظ التقرير"), QStringLiteral("جارٍ إنشاء التقرير…"), QStringLiteral("صفحة")},
+        [&](Connection&, WorkProgress&) {
+            write_report_file(path, render_report_pdf(html, ReportPaper::Portrait));
+        });
+    if (written.end == WorkEnd::Cancelled) {
+        return false;
+    }
+    if (written.end == WorkEnd::Failed) {
         report_box(box_parent(), QMessageBox::Critical, QStringLiteral("خطأ"),
-                   QStringLiteral("فشل التصدير:\n") + failure_of(failure));
+                   QStringLiteral("فشل التصدير:\n") + written.failure);
         return false;
     }
     shell_.show_notif(saved_text(path), QStringLiteral("success"), QString(), 6000);

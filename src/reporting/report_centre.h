@@ -51,7 +51,13 @@ public:
     static QString report_title(const QString& report_type);
 
 private:
+    // A tabular report made by a worker on its own connection.
+    using TabularMaker = std::function<TabularRows(Connection&)>;
+
     QWidget* box_parent() const;
+    // The tabular writer: the report is made and its file written off the GUI thread.
+    bool save_tabular(const TabularMaker& make, const ReportPeriod& period, const QString& output_path,
+                      bool preview);
     // The PDF path the user chooses, with its ending; empty when the user cancels or keeps a file
     // that the appended ending names.
     QString ask_pdf_path(const QString& title, const QString& proposal);

@@ -1,12 +1,14 @@
-// The kitchen sales package of one month taken from a shop's five-year history:
+// The kitchen sales package of one month and of one year taken from a shop's five-year history:
 //
 //   bench_kitchen_export [FILE] [--month YYYY-MM]
 //
-// On FILE, or on a five-year history made for the run (ending 2026-03-16) when no FILE is given, with
-// a catalogue of the items it sold, prints the median and the worst of the month's package built
-// without pictures and written to a file, on the file with the index on sale_items(invoice_id) and on
-// a copy without it, beside the bare SQLite reads of the same rows; then the time per picture over 100
-// photos of 1600 x 1200, beside the bare decoding of the same files.
+// On a copy of FILE, or on a five-year history made for the run (ending 2026-03-16) when no FILE is
+// given, with a catalogue of the items it sold, prints first the package of the month and of the last
+// whole year written to its file as the export writes it, with its goal, the peak memory so far and the
+// bare SQLite reads of the same invoices and lines through the indexes; then the month's package built
+// whole in memory and written, on the file with the index on sale_items(invoice_id) and on a copy
+// without it; then the time per picture over 100 photos of 1600 x 1200, beside the bare decoding of
+// the same files.
 
 #include <sqlite3.h>
 #include <QCoreApplication>
@@ -17,6 +19,7 @@
 #include <QTemporaryDir>
 #include <cmath>
 #include <cstdio>
+#include <tuple>
 #include <vector>
 
 #include "core/database.h"
@@ -133,6 +136,57 @@ int main(int argc, char** argv) {
 
     const testing::FakeClock clock(QDateTime(QDate(2026, 3, 16), QTime(12, 0), Qt::OffsetFromUTC, 3 * 3600));
     constexpr int RUNS = 10;
+
+    {
+        Connection copy(indexed);
+        copy.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_invoices_inv_date ON invoices(inv_date)"));
+    }
+    const int year =
+        QDate::fromString(
+            DB(indexed).scalar(QStringLiteral("SELECT MAX(inv_date) AS d FROM invoices")).toString(),
+            Qt::ISODate)
+            .year() -
+        1;
+    std::printf("the package as the export writes it (file with its indexes):\n");
+    sqlite3* bare = nullptr;
+    sqlite3_open_v2(indexed.toUtf8().constData(), &bare, SQLITE_OPEN_READONLY, nullptr);
+    for (const auto& [name, goal, period_from, period_to, runs] :
+         {std::tuple{"month", "< 0.2 s", from, to, RUNS},
+          std::tuple{"year", "< 3 s", QStringLiteral("%1-01-01").arg(year),
+                     QStringLiteral("%1-12-31").arg(year), 3}}) {
+        const QByteArray from_bytes = period_from.toUtf8();
+        const QByteArray to_bytes = period_to.toUtf8();
+        print_timings(
+            qPrintable(QStringLiteral("anchor: bare read of the %1's invoices and lines")
+                           .arg(QString::fromLatin1(name))),
+            measure(runs, [&] {
+                bare_read(bare,
+                          "SELECT id, inv_date, inv_time, net, discount, username, items_json, returned, "
+                          "created_at, order_type FROM invoices WHERE inv_date BETWEEN ? AND ? ORDER BY id",
+                          {from_bytes, to_bytes});
+                bare_read(bare,
+                          "SELECT s.id, s.invoice_id, s.item_id, s.item_uid, s.item_name, s.qty, "
+                          "s.unit_price, s.unit_cost, i.category FROM sale_items s LEFT JOIN items i ON "
+                          "i.id = s.item_id WHERE s.invoice_id IN (SELECT id FROM invoices WHERE inv_date "
+                          "BETWEEN ? AND ?) ORDER BY s.invoice_id, s.id",
+                          {from_bytes, to_bytes});
+            }));
+        DB db(indexed);
+        const QString out = work.filePath(QStringLiteral("streamed.nuvra-sales"));
+        kitchen_export::PackageCounts counts;
+        const Timings figures = measure(runs, [&] {
+            counts = kitchen_export::export_kitchen_sales(db, period_from, period_to, out, false, clock);
+        });
+        print_timings(qPrintable(QStringLiteral("package of the %1 written").arg(QString::fromLatin1(name))),
+                      figures,
+                      QStringLiteral("%1 invoices, %2 MiB; goal %3; peak %4 MiB (goal < 300 MiB)")
+                          .arg(counts.invoice_count)
+                          .arg(QFileInfo(out).size() / 1048576.0, 0, 'f', 1)
+                          .arg(QString::fromLatin1(goal))
+                          .arg(peak_kib() / 1024.0, 0, 'f', 1));
+    }
+    sqlite3_close(bare);
+
     for (const auto& [name, path] : {std::pair{"with the invoice_id index", indexed},
                                      std::pair{"without the invoice_id index", unindexed}}) {
         std::printf("%s:\n", name);

@@ -38,8 +38,15 @@ class TestFiles : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    // A save removes the temporaries its own naming gave that target, and nothing else of the folder.
+    // A save removes the temporaries its own naming gave that target, and nothing else of the folder,
+    // whether the file is written whole or piece by piece.
+    void a_save_removes_its_own_stale_temporaries_only_data() {
+        QTest::addColumn<bool>("piece_by_piece");
+        QTest::newRow("whole") << false;
+        QTest::newRow("piece by piece") << true;
+    }
     void a_save_removes_its_own_stale_temporaries_only() {
+        QFETCH(bool, piece_by_piece);
         QTemporaryDir dir;
         const QString target = dir.filePath(QStringLiteral("report.pdf"));
         write_file(target, EARLIER);
@@ -62,7 +69,14 @@ private Q_SLOTS:
         }
         QVERIFY(QFile::link(target, dir.filePath(QStringLiteral("link to the report"))));
 
-        write_whole_file(target, "new report", 0644);
+        if (piece_by_piece) {
+            WholeFileWriter writer(target, 0644);
+            writer.put("new ");
+            writer.put("report");
+            writer.commit();
+        } else {
+            write_whole_file(target, "new report", 0644);
+        }
 
         QStringList expected = others + QStringList{"report.pdf", "link to the report"};
         expected.sort();

@@ -1,5 +1,8 @@
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QTest>
 
 #include "core/config.h"
@@ -7,6 +10,7 @@
 #include "export_dialogs.h"
 #include "kitchen_fixture.h"
 #include "reporting/kitchen_export_dialog.h"
+#include "reporting/long_work.h"
 #include "reporting/report_centre.h"
 #include "reporting/report_period_dialog.h"
 #include "reporting/reporting_components.h"
@@ -84,12 +88,44 @@ class TestKitchenDialog : public QObject {
 
 private Q_SLOTS:
     void init() {
+        // These tests answer the boxes in order; on a loaded machine the progress of the work could
+        // come between them (it has tests of its own).
+        long_work_dialog_delay_ms = 60000;
         fixture = std::make_unique<WindowFixture>();
         QVERIFY(error_log::open(fixture->dir.file(ERROR_LOG_FILE)));
     }
     void cleanup() {
         error_log::close();
         fixture.reset();
+    }
+
+    void a_cancelled_export_leaves_nothing() {
+        MainWindow& window = open_shop();
+        {
+            auto db = fixture->db();
+            Transaction transaction(*db);
+            for (int i = 0; i < 4000; ++i) {
+                add_invoice(*db, 1000 + i, QStringLiteral("2026-01-25"), QStringLiteral("12:00:00"), 500.0,
+                            0.0, QStringLiteral("sara"), QStringLiteral("[[\"شاي\", 500.0, 1]]"), 0,
+                            QStringLiteral("2026-01-25 12:00:00"), QStringLiteral("صالة"));
+            }
+            transaction.commit();
+        }
+        const QString folder = fixture->dir.file(QStringLiteral("kitchen"));
+        QVERIFY(QDir().mkpath(folder));
+        long_work_dialog_delay_ms = 0;
+        ModalPilot pilot(
+            {question(GO_ON), save_as(QDir(folder).filePath(QStringLiteral("january"))), [](QWidget* modal) {
+                 auto* progress = qobject_cast<QProgressDialog*>(modal);
+                 QVERIFY(progress != nullptr);
+                 QCOMPARE(progress->windowTitle(), QStringLiteral("تصدير مبيعات إلى نوفرا مطبخ"));
+                 progress->findChild<QPushButton*>()->click();
+             }});
+        export_kitchen(window);
+        QVERIFY2(pilot.problems().isEmpty(), qPrintable(pilot.problems()));
+        // Neither the package nor its temporary file, and nothing reported as a failure.
+        QCOMPARE(folder_entries(folder), QStringList());
+        QVERIFY(!file_bytes(fixture->dir.file(ERROR_LOG_FILE)).contains(" ERROR "));
     }
 
     void the_road_of_an_export_data() {

@@ -235,6 +235,54 @@ private Q_SLOTS:
             db->scalar(QStringLiteral("SELECT COUNT(*) AS n FROM settings WHERE key = ?"), {key}).toInt(), 1);
     }
 
+    void the_package_keeps_its_bytes_data() {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<bool>("images");
+        QTest::newRow("january") << FROM << TO << false;
+        QTest::newRow("every invoice, with the brand")
+            << QStringLiteral("2025-01-01") << QStringLiteral("2026-12-31") << true;
+        QTest::newRow("no invoice") << QStringLiteral("2026-03-01") << QStringLiteral("2026-03-31") << false;
+    }
+    void the_package_keeps_its_bytes() {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(bool, images);
+        const QString path = dir->file(QStringLiteral("package.nuvra-sales"));
+        export_kitchen_sales(*db, from, to, path, images, FakeClock(at_offset(3 * 3600)));
+        // The bytes written before the package was written as it is read.
+        const QString tag = QString::fromUtf8(QTest::currentDataTag());
+        const QString expected =
+            QStringLiteral(NUVRA_REPORTING_TEST_DATA "/kitchen_%1.nuvra-sales")
+                .arg(QString(tag).remove(QLatin1Char(',')).replace(QLatin1Char(' '), QLatin1Char('_')));
+        QCOMPARE(file_bytes(path), file_bytes(expected));
+        QVERIFY(!file_bytes(expected).isEmpty());
+        QCOMPARE(python_package_check(path), QStringLiteral("ok"));
+    }
+
+    void an_infinite_figure_counts_as_zero() {
+        // Figures of older files that no sale writes today: an infinity in any of them.
+        db->exec(QStringLiteral("UPDATE invoices SET net = 9e999, discount = -9e999 WHERE id = 2"));
+        db->exec(
+            QStringLiteral("UPDATE sale_items SET qty = 9e999, unit_price = -9e999, unit_cost = 9e999 "
+                           "WHERE id = 10"));
+        db->exec(QStringLiteral("UPDATE items SET price = 9e999, cost = -9e999 WHERE id = 1"));
+        const QString path = dir->file(QStringLiteral("infinite.nuvra-sales"));
+        export_kitchen_sales(*db, FROM, TO, path, false, FakeClock(at_offset(3 * 3600)));
+        QCOMPARE(python_package_check(path), QStringLiteral("ok"));
+        const QJsonObject package = QJsonDocument::fromJson(file_bytes(path)).object();
+        const QJsonObject invoice = package[QStringLiteral("invoices")].toArray().at(0).toObject();
+        QCOMPARE(invoice[QStringLiteral("net")].toDouble(-1), 0.0);
+        QCOMPARE(invoice[QStringLiteral("discount")].toDouble(-1), 0.0);
+        const QJsonObject line = invoice[QStringLiteral("items")].toArray().at(0).toObject();
+        for (const char* key : {"qty", "unit_price", "unit_cost"}) {
+            QCOMPARE(line[QString::fromUtf8(key)].toDouble(-1), 0.0);
+        }
+        const QJsonObject tea = package[QStringLiteral("catalog_items")].toArray().at(0).toObject();
+        QCOMPARE(tea[QStringLiteral("price")].toDouble(-1), 0.0);
+        QCOMPARE(tea[QStringLiteral("cost")].toDouble(-1), 0.0);
+    }
+
     void a_period_without_invoices_still_has_the_catalogue() {
         const QJsonObject package = parsed(
             build_kitchen_sales_package(*db, QStringLiteral("2026-03-01"), QStringLiteral("2026-03-31")));

@@ -80,10 +80,6 @@ QImage palette_with_transparent_colour() {
     return picture;
 }
 
-QJsonObject parsed(const Json& package) {
-    return QJsonDocument::fromJson(file_text(package).toUtf8()).object();
-}
-
 }  // namespace
 
 class TestKitchenPictures : public QObject {
@@ -191,8 +187,10 @@ private Q_SLOTS:
                  QString());
 
         const QString path = dir->file(QStringLiteral("out.nuvra-sales"));
-        const QJsonObject package = parsed(export_kitchen_sales(*db, QStringLiteral("2026-01-01"),
-                                                                QStringLiteral("2026-01-31"), path, images));
+        export_kitchen_sales(*db, QStringLiteral("2026-01-01"), QStringLiteral("2026-01-31"), path, images);
+        QFile written(path);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        const QJsonObject package = QJsonDocument::fromJson(written.readAll()).object();
         QCOMPARE(package[QStringLiteral("images_included")].toBool(), images);
         QCOMPARE(package[QStringLiteral("image_count")].toInt(), images ? 2 : 0);
         const QJsonArray items = package[QStringLiteral("catalog_items")].toArray();

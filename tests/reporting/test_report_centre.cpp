@@ -5,10 +5,12 @@
 #include <QTest>
 #include <QUrl>
 
+#include "core/database.h"
 #include "core/settings_keys.h"
 #include "ledger/logic/day_records.h"
 #include "ledger/logic/ledger_store.h"
 #include "report_fixture.h"
+#include "reporting/long_work.h"
 #include "reporting/report_centre.h"
 #include "reporting/report_period_dialog.h"
 #include "reporting/reporting_components.h"
@@ -104,6 +106,9 @@ class TestReportCentre : public QObject {
 
 private Q_SLOTS:
     void init() {
+        // These tests answer the boxes in order; on a loaded machine the progress of the work could
+        // come between them (it has tests of its own).
+        long_work_dialog_delay_ms = 60000;
         temp = std::make_unique<QTemporaryDir>();
         QDir().mkpath(temp->filePath(QStringLiteral("tmp")));
         QDir().mkpath(temp->filePath(QStringLiteral("out")));
@@ -242,6 +247,9 @@ private Q_SLOTS:
                  const QString preview = temp->filePath(QStringLiteral("tmp/") + preview_files().first());
                  QCOMPARE(opened().front(), QUrl::fromLocalFile(preview));
                  QVERIFY(file_bytes(preview).contains("تقرير إغلاق الصندوق والفواتير"));
+                 // The report is the shop's business: no other account may read it.
+                 QCOMPARE((QFileInfo(preview).permissions() & 0x0777).toInt(),
+                          (QFileDevice::ReadUser | QFileDevice::WriteUser).toInt());
                  QVERIFY(dialog->btn_export->isEnabled());
                  QCOMPARE(dialog->status->text(),
                           QStringLiteral("فُتحت المعاينة في المتصفح؛ يمكنك طباعتها أو تصدير PDF"));
@@ -426,6 +434,55 @@ private Q_SLOTS:
         QVERIFY(!text.contains(QStringLiteral("PDF")));
         QCOMPARE(toast_text(*window), QStringLiteral("تم حفظ التقرير: report.pdf"));
         QVERIFY(opened().empty());
+    }
+
+    void the_pdf_text_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("invoices");
+        QTest::newRow("cash, a busy month") << "cash" << 170;
+        QTest::newRow("cash, a page and a little") << "cash" << 40;
+        QTest::newRow("items") << "items" << 0;
+    }
+    void the_pdf_text() {
+        QFETCH(QString, key);
+        QFETCH(int, invoices);
+        {
+            auto store = db();
+            store->set(QString::fromUtf8(settings_key::store_name), QStringLiteral("مقهى <الندى> & شركاه"));
+            Transaction transaction(*store);
+            for (int i = 0; i < invoices; ++i) {
+                const QString date = QStringLiteral("2025-03-%1")
+                                         .arg(1 + i * 30 / std::max(invoices, 1), 2, 10, QLatin1Char('0'));
+                const QString time = QStringLiteral("%1:%2:00")
+                                         .arg(8 + i % 14, 2, 10, QLatin1Char('0'))
+                                         .arg(i * 7 % 60, 2, 10, QLatin1Char('0'));
+                const QString user = i % 11 == 0  ? QString()
+                                     : i % 5 == 0 ? QStringLiteral("مدير الوردية الصباحية")
+                                                  : QStringLiteral("sara");
+                add_invoice(*store, date, time, 1000 + i * 737 % 9000, i % 7 == 0 ? 250 : 0, user,
+                            i % 13 == 0 ? 1 : 0);
+            }
+            for (int i = 0; i < 12; ++i) {
+                add_line(*store, QStringLiteral("صنف رقم %1").arg(i), 1 + i % 4, 500 + 250 * i, 100 * i,
+                         QStringLiteral("2025-03-%1").arg(1 + i, 2, 10, QLatin1Char('0')));
+            }
+            transaction.commit();
+        }
+        const QString path = out(QStringLiteral("report.pdf"));
+        QVERIFY(centre->_run_report_request(key, MARCH, path, false));
+        // The text as poppler reads it from the PDF drawn before the pages were drawn one by one: the same
+        // words at the same places on the same pages.
+        const QString tag = QString::fromUtf8(QTest::currentDataTag());
+        const QString expected =
+            QStringLiteral(NUVRA_REPORTING_TEST_DATA "/report_%1.txt")
+                .arg(QString(tag).remove(QLatin1Char(',')).replace(QLatin1Char(' '), QLatin1Char('_')));
+        const QStringList expected_lines = QString::fromUtf8(file_bytes(expected)).split(QLatin1Char('\n'));
+        QVERIFY(expected_lines.size() > 1);
+        const QStringList lines = pdf_text(path).split(QLatin1Char('\n'));
+        for (qsizetype i = 0; i < std::min(lines.size(), expected_lines.size()); ++i) {
+            QVERIFY2(lines[i] == expected_lines[i], qPrintable(QStringLiteral("line %1").arg(i + 1)));
+        }
+        QCOMPARE(lines.size(), expected_lines.size());
     }
 
     void the_save_dialog_data() {

@@ -126,20 +126,36 @@ private Q_SLOTS:
             QStringLiteral("6|2025-03-03|08:00:00|<i>a&b</i>|0|0|0|مكتملة"),
         };
         QCOMPARE(rows_of(report), expected_rows);
-        // The expected amount subtracts the returned invoice as well; the average counts completed ones.
+        // The returned invoice's sale and refund cancel: the expected amount is what the completed ones took;
+        // the average counts completed ones.
         const QStringList expected_summary = {
-            QStringLiteral("الفواتير المكتملة=3"),     QStringLiteral("الفواتير المرتجعة=1"),
-            QStringLiteral("إجمالي الخصومات=500 د.ع"), QStringLiteral("قيمة المرتجعات=10,000 د.ع"),
-            QStringLiteral("المبلغ المتوقع=0 د.ع"),    QStringLiteral("متوسط الفاتورة=3,333 د.ع"),
+            QStringLiteral("الفواتير المكتملة=3"),       QStringLiteral("الفواتير المرتجعة=1"),
+            QStringLiteral("إجمالي الخصومات=500 د.ع"),   QStringLiteral("قيمة المرتجعات=10,000 د.ع"),
+            QStringLiteral("المبلغ المتوقع=10,000 د.ع"), QStringLiteral("متوسط الفاتورة=3,333 د.ع"),
         };
         QCOMPARE(summary_of(report), expected_summary);
-        QVERIFY(report.note.startsWith(
-            QStringLiteral("المبلغ المتوقع = صافي الفواتير المكتملة ناقص المرتجعات.")));
+        QVERIFY(report.note.startsWith(QStringLiteral("المبلغ المتوقع = صافي الفواتير المكتملة،")));
+        QVERIFY(report.note.contains(QStringLiteral("الفاتورة المرتجعة")));
 
         const TabularReport empty =
             cash_closing_report(*db, QStringLiteral("2025-04-01"), QStringLiteral("2025-04-30"));
         QVERIFY(empty.rows.empty());
         QCOMPARE(summary_of(empty).last(), QStringLiteral("متوسط الفاتورة=0 د.ع"));
+    }
+
+    void the_expected_amount_is_what_the_drawer_holds() {
+        // A cashier's day: 12,600 taken by completed sales, and a sale of 3,000 refunded later.
+        for (const double net : {5000.0, 4600.0, 3000.0}) {
+            add_invoice(*db, QStringLiteral("2025-05-02"), QStringLiteral("10:00:00"), net);
+        }
+        add_invoice(*db, QStringLiteral("2025-05-02"), QStringLiteral("11:00:00"), 3000, 0,
+                    QStringLiteral("admin"), 1);
+        const TabularReport report =
+            cash_closing_report(*db, QStringLiteral("2025-05-02"), QStringLiteral("2025-05-02"));
+        QVERIFY(summary_of(report).contains(QStringLiteral("المبلغ المتوقع=12,600 د.ع")));
+        QVERIFY(summary_of(report).contains(QStringLiteral("قيمة المرتجعات=3,000 د.ع")));
+        // The returned invoice's row still shows the refund's movement.
+        QCOMPARE(rows_of(report).last(), QStringLiteral("4|2025-05-02|11:00:00|admin|3,000|0|-3,000|مرتجعة"));
     }
 
     void item_sales_data() {

@@ -1,3 +1,4 @@
+#include <QBuffer>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -5,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "core/database.h"
 #include "report_fixture.h"
 #include "reporting/logic/report_files.h"
 #include "reporting/logic/report_html.h"
@@ -154,6 +156,67 @@ private Q_SLOTS:
             QVERIFY2(text.contains(QString::fromLatin1(marker)), marker);
         }
         QVERIFY(!text.contains(QStringLiteral("PDF")));
+    }
+
+    void the_preview_written_row_by_row_is_the_whole_document() {
+        TabularReport report = many_rows(300);
+        report.note = QStringLiteral("ملاحظة <التقرير> & غيرها");
+        QBuffer out;
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        Connection none(QStringLiteral(":memory:"));
+        write_tabular_preview(none, stored_rows(report), HEADING, out);
+        QCOMPARE(out.data(), tabular_report_html(report, HEADING, false).toUtf8());
+    }
+
+    void pages_drawn_one_by_one_look_as_the_whole_document_data() {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<bool>("same_pixels");
+        // Pages of later runs may place a line a fraction of a point apart, which a picture can show.
+        QTest::newRow("one page") << 12 << true;
+        QTest::newRow("one run of pages") << 120 << true;
+        QTest::newRow("many runs") << 700 << false;
+    }
+    void pages_drawn_one_by_one_look_as_the_whole_document() {
+        QFETCH(int, rows);
+        QFETCH(bool, same_pixels);
+        // Cells of every width, the widest far from the first page, a wrapping one, a note.
+        TabularReport report = many_rows(rows);
+        report.headers << QStringLiteral("المستخدم");
+        for (int i = 0; i < rows; ++i) {
+            report.rows[size_t(i)] << (i == rows - 3 ? QStringLiteral("مدير الوردية الصباحية والمسائية")
+                                       : i % 9 == 0 ? QStringLiteral("-12,345")
+                                                    : QStringLiteral("sara"));
+        }
+        report.note = QStringLiteral("ملاحظة التقرير");
+        QTemporaryDir dir;
+        const QString whole = dir.filePath(QStringLiteral("whole.pdf"));
+        write_report_file(
+            whole, render_report_pdf(tabular_report_html(report, HEADING, true), ReportPaper::Landscape));
+        const QString paged = dir.filePath(QStringLiteral("paged.pdf"));
+        {
+            QFile out(paged);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            Connection none(QStringLiteral(":memory:"));
+            write_tabular_pdf(none, stored_rows(report), HEADING, out);
+        }
+        QCOMPARE(pdf_pages(paged).count, pdf_pages(whole).count);
+        QCOMPARE(pdf_text(paged), pdf_text(whole));
+        if (!same_pixels) {
+            return;
+        }
+        for (const QString& name : {QStringLiteral("whole"), QStringLiteral("paged")}) {
+            QProcess::execute(QStringLiteral("pdftoppm"),
+                              {QStringLiteral("-r"), QStringLiteral("40"), QStringLiteral("-png"),
+                               dir.filePath(name + QStringLiteral(".pdf")), dir.filePath(name)});
+        }
+        const QStringList pages =
+            QDir(dir.path()).entryList({QStringLiteral("whole-*.png")}, QDir::Files, QDir::Name);
+        QCOMPARE(qsizetype(pages.size()), qsizetype(pdf_pages(whole).count));
+        for (const QString& page : pages) {
+            QString drawn = page;
+            drawn.replace(QStringLiteral("whole"), QStringLiteral("paged"));
+            QVERIFY2(file_bytes(dir.filePath(drawn)) == file_bytes(dir.filePath(page)), qPrintable(page));
+        }
     }
 
     void the_full_pdf() {

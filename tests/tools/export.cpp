@@ -86,13 +86,10 @@ int run(const QStringList& args, QTextStream& out) {
             usage_error(QStringLiteral("FROM and TO want two dates YYYY-MM-DD, FROM not after TO"));
         }
         auto db = open_database(args.at(1));
-        const Json package = kitchen_export::export_kitchen_sales(*db, from, to, args.at(4), images,
-                                                                  fixed ? *fixed : system_clock());
-        using kitchen_export::package_count;
-        out << "invoices: " << package_count(package, QStringLiteral("invoice_count"))
-            << "\ncatalog items: " << package_count(package, QStringLiteral("catalog_count"))
-            << "\nimages: " << package_count(package, QStringLiteral("image_count"))
-            << "\nunresolved lines: " << package_count(package, QStringLiteral("unresolved_line_count"))
+        const kitchen_export::PackageCounts package = kitchen_export::export_kitchen_sales(
+            *db, from, to, args.at(4), images, fixed ? *fixed : system_clock());
+        out << "invoices: " << package.invoice_count << "\ncatalog items: " << package.catalog_count
+            << "\nimages: " << package.image_count << "\nunresolved lines: " << package.unresolved_line_count
             << '\n';
         return 0;
     }

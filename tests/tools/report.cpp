@@ -62,12 +62,12 @@ QString first_administrator(const QString& db_path) {
         .toString();
 }
 
-// Prints and closes every modal box as soon as it shows.
+// Prints and closes every modal box as soon as it shows; the progress of long work is left to run.
 void answer_boxes() {
     auto* timer = new QTimer(qApp);
     QObject::connect(timer, &QTimer::timeout, [] {
         QWidget* modal = QApplication::activeModalWidget();
-        if (modal == nullptr) {
+        if (modal == nullptr || modal->objectName() == QStringLiteral("long_work_progress")) {
             return;
         }
         auto* box = qobject_cast<QMessageBox*>(modal);

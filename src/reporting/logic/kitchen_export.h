@@ -4,12 +4,18 @@
 // for the kitchen application, closed by a SHA-256 checksum over its canonical text.
 
 #include <QString>
+
+class QIODevice;
 #include <optional>
 #include <vector>
 
 #include "core/clock.h"
 #include "core/database.h"
 #include "core/json.h"
+
+namespace nuvra {
+class WorkProgress;
+}
 
 namespace nuvra::kitchen_export {
 
@@ -60,12 +66,31 @@ std::vector<Line> _invoice_lines(Connection& conn, const Row& invoice);
 Json build_kitchen_sales_package(Connection& conn, const QString& date_from, const QString& date_to,
                                  bool include_images = false, const Clock& clock = system_clock());
 
-// Builds the package and writes it to `output_path` (its folder made when missing), replacing a file
-// of that name only once the whole text is written. Throws on failure, leaving an earlier file as it
-// was.
-Json export_kitchen_sales(Connection& conn, const QString& date_from, const QString& date_to,
-                          const QString& output_path, bool include_images = false,
-                          const Clock& clock = system_clock());
+// The top-level counts and the checksum of a written package.
+struct PackageCounts {
+    qint64 invoice_count = 0;
+    qint64 catalog_count = 0;
+    qint64 image_count = 0;
+    qint64 unresolved_line_count = 0;
+    QString checksum;
+};
+
+// Writes the package of the period into `out`, the same bytes as file_text(build_kitchen_sales_package)
+// without holding it: the invoices and their lines are read a batch at a time, once for the checksum
+// (whose canonical text puts the invoices before the summary and the count of lines to link) and once
+// for the file, both within one read of the database. `progress`, when given, counts the invoices
+// written and is checked for a request to stop (WorkCancelled). May store the device identity.
+PackageCounts write_kitchen_sales_package(Connection& conn, const QString& date_from, const QString& date_to,
+                                          QIODevice& out, bool include_images = false,
+                                          const Clock& clock = system_clock(),
+                                          WorkProgress* progress = nullptr);
+
+// Writes the package to `output_path` (its folder made when missing), replacing a file of that name
+// only once the whole text is written. Throws on failure, leaving an earlier file as it was and no
+// temporary file behind.
+PackageCounts export_kitchen_sales(Connection& conn, const QString& date_from, const QString& date_to,
+                                   const QString& output_path, bool include_images = false,
+                                   const Clock& clock = system_clock(), WorkProgress* progress = nullptr);
 
 // The package's text as the file holds it, and the canonical text its checksum covers.
 QString file_text(const Json& package);

@@ -4,8 +4,10 @@
 #include <QHash>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <set>
+#include <stdexcept>
 
 #include "core/database.h"
 #include "core/textforms.h"
@@ -141,46 +143,71 @@ QStringList report_dates(Connection& db) {
     return QStringList(dates.begin(), dates.end());
 }
 
-TabularReport cash_closing_report(Connection& db, const QString& first, const QString& last) {
-    TabularReport report;
+namespace {
+
+const QString CASH_INVOICES_SQL = QStringLiteral(
+    "SELECT id, inv_date, inv_time, net, discount, username, returned FROM invoices "
+    "WHERE inv_date BETWEEN ? AND ? ORDER BY inv_date, inv_time, id");
+
+// One invoice of the cash-closing report as its row and its part of the totals.
+struct CashInvoice {
+    double net = 0;
+    double discount = 0;
+    bool returned = false;
+
+    double gross() const { return std::abs(net) + discount; }
+    // What the invoice's row shows it moved: a returned invoice the refund.
+    double movement() const { return returned ? -std::abs(net) : net; }
+};
+
+// Steps through the period's invoices, handing each with its cursor to `take`.
+void each_cash_invoice(Connection& db, const QString& first, const QString& last,
+                       const std::function<void(const Cursor&, const CashInvoice&)>& take) {
+    Cursor invoices(db, CASH_INVOICES_SQL, {first, last});
+    const int net_column = invoices.column(QStringLiteral("net"));
+    const int discount_column = invoices.column(QStringLiteral("discount"));
+    const int returned_column = invoices.column(QStringLiteral("returned"));
+    while (invoices.next()) {
+        take(invoices, {invoices.real(net_column), invoices.real(discount_column),
+                        invoices.integer(returned_column) == 1});
+    }
+}
+
+QString text_of(const Cursor& cursor, int column) {
+    const QByteArrayView text = cursor.utf8(column);
+    return QString::fromUtf8(text.data(), text.size());
+}
+
+}  // namespace
+
+TabularRows cash_closing_rows(Connection& db, const QString& first, const QString& last) {
+    TabularRows source;
+    TabularReport& report = source.frame;
     report.title = QStringLiteral("تقرير إغلاق الصندوق والفواتير");
     report.prefix = QStringLiteral("تقرير_إغلاق_الصندوق");
     report.headers = {QStringLiteral("رقم"),         QStringLiteral("التاريخ"),   QStringLiteral("الوقت"),
                       QStringLiteral("المستخدم"),    QStringLiteral("قبل الخصم"), QStringLiteral("الخصم"),
                       QStringLiteral("صافي الحركة"), QStringLiteral("الحالة")};
-    int completed = 0;
-    int returned = 0;
+    qint64 completed = 0;
+    qint64 returned = 0;
     double gross_sales = 0;
     double discounts = 0;
     double returned_value = 0;
     double expected = 0;
-    const Rows invoices = db.query(
-        QStringLiteral("SELECT id, inv_date, inv_time, net, discount, username, returned FROM invoices "
-                       "WHERE inv_date BETWEEN ? AND ? ORDER BY inv_date, inv_time, id"),
-        {first, last});
-    for (const Row& invoice : invoices) {
-        const double net = invoice.real(QStringLiteral("net"));
-        const double discount = invoice.real(QStringLiteral("discount"));
-        const double gross = std::abs(net) + discount;
-        double movement = net;
-        QString status = QStringLiteral("مكتملة");
-        if (invoice.integer(QStringLiteral("returned")) == 1) {
+    each_cash_invoice(db, first, last, [&](const Cursor&, const CashInvoice& invoice) {
+        if (invoice.returned) {
             ++returned;
-            returned_value += std::abs(net);
-            movement = -std::abs(net);
-            status = QStringLiteral("مرتجعة");
+            returned_value += std::abs(invoice.net);
         } else {
             ++completed;
-            gross_sales += gross;
-            discounts += discount;
+            gross_sales += invoice.gross();
+            discounts += invoice.discount;
+            // A returned invoice's sale and its refund cancel out in the drawer.
+            expected += invoice.net;
         }
-        expected += movement;
-        const QString user = invoice.text(QStringLiteral("username"));
-        report.rows.push_back({invoice.text(QStringLiteral("id")), invoice.text(QStringLiteral("inv_date")),
-                               invoice.text(QStringLiteral("inv_time")), user.isEmpty() ? NO_NUMBER : user,
-                               fmt(gross), fmt(discount), fmt(movement), status});
-    }
-    const double average = completed > 0 ? (gross_sales - discounts) / completed : 0;
+    });
+    source.row_count = completed + returned;
+    const double average = completed > 0 ? (gross_sales - discounts) / double(completed) : 0;
     report.summary = {{QStringLiteral("الفواتير المكتملة"), QString::number(completed)},
                       {QStringLiteral("الفواتير المرتجعة"), QString::number(returned)},
                       {QStringLiteral("إجمالي الخصومات"), amount(discounts)},
@@ -188,8 +215,81 @@ TabularReport cash_closing_report(Connection& db, const QString& first, const QS
                       {QStringLiteral("المبلغ المتوقع"), amount(expected)},
                       {QStringLiteral("متوسط الفاتورة"), amount(average)}};
     report.note = QStringLiteral(
-        "المبلغ المتوقع = صافي الفواتير المكتملة ناقص المرتجعات. النقد الفعلي وفرق الصندوق غير معروضين لأن "
-        "النظام لا يسجل مبلغ الجرد الفعلي حالياً.");
+        "المبلغ المتوقع = صافي الفواتير المكتملة، أي ما أخذه الصندوق منها؛ الفاتورة المرتجعة يُلغي استردادُها "
+        "بيعَها فلا تدخل فيه. النقد الفعلي وفرق الصندوق غير معروضين لأن النظام لا يسجل مبلغ الجرد الفعلي "
+        "حالياً.");
+    source.each = [first, last](Connection& conn, const RowTaker& take) {
+        int id_column = -1;
+        int date_column = -1;
+        int time_column = -1;
+        int user_column = -1;
+        each_cash_invoice(conn, first, last, [&](const Cursor& row, const CashInvoice& invoice) {
+            if (id_column < 0) {
+                id_column = row.column(QStringLiteral("id"));
+                date_column = row.column(QStringLiteral("inv_date"));
+                time_column = row.column(QStringLiteral("inv_time"));
+                user_column = row.column(QStringLiteral("username"));
+            }
+            const QString user = text_of(row, user_column);
+            take({text_of(row, id_column), text_of(row, date_column), text_of(row, time_column),
+                  user.isEmpty() ? NO_NUMBER : user, fmt(invoice.gross()), fmt(invoice.discount),
+                  fmt(invoice.movement()),
+                  invoice.returned ? QStringLiteral("مرتجعة") : QStringLiteral("مكتملة")});
+        });
+    };
+    return source;
+}
+
+TabularReport cash_closing_report(Connection& db, const QString& first, const QString& last) {
+    return with_rows(db, cash_closing_rows(db, first, last));
+}
+
+TabularRows stored_rows(TabularReport report) {
+    TabularRows source;
+    auto rows = std::make_shared<const std::vector<QStringList>>(std::move(report.rows));
+    source.row_count = qint64(rows->size());
+    source.frame = std::move(report);
+    source.each = [rows](Connection&, const RowTaker& take) {
+        for (const QStringList& row : *rows) {
+            take(row);
+        }
+    };
+    return source;
+}
+
+RowSpool::RowSpool() {
+    if (!file_.open()) {
+        throw std::runtime_error(file_.errorString().toStdString());
+    }
+    stream_.setDevice(&file_);
+}
+
+void RowSpool::add(const QStringList& row) {
+    stream_ << row;
+    if (stream_.status() != QDataStream::Ok) {
+        throw std::runtime_error(file_.errorString().toStdString());
+    }
+    ++count_;
+}
+
+void RowSpool::each(const RowTaker& take) {
+    if (!file_.flush() || !file_.seek(0)) {
+        throw std::runtime_error(file_.errorString().toStdString());
+    }
+    QDataStream in(&file_);
+    QStringList row;
+    for (qint64 i = 0; i < count_; ++i) {
+        in >> row;
+        if (in.status() != QDataStream::Ok) {
+            throw std::runtime_error("the report's rows could not be read back");
+        }
+        take(row);
+    }
+}
+
+TabularReport with_rows(Connection& db, const TabularRows& source) {
+    TabularReport report = source.frame;
+    source.each(db, [&report](const QStringList& row) { report.rows.push_back(row); });
     return report;
 }
 

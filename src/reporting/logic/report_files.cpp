@@ -1,39 +1,370 @@
 #include "reporting/logic/report_files.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPainter>
 #include <QPdfWriter>
+#include <QTextBoundaryFinder>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
 #include <QTextOption>
+#include <QTextTable>
+#include <algorithm>
+#include <deque>
+#include <memory>
 #include <stdexcept>
 
 #include "core/files.h"
+#include "reporting/logic/read_snapshot.h"
+#include "reporting/logic/work_progress.h"
 
 namespace nuvra {
 
-QByteArray render_report_pdf(const QString& html, ReportPaper paper) {
+namespace {
+
+// A4 in points; a document is laid out on pages of this size and scaled onto the paper.
+const QSizeF LANDSCAPE_PAGE(841.89, 595.28);
+const QSizeF PORTRAIT_PAGE(595.28, 841.89);
+
+QPageLayout report_layout(ReportPaper paper) {
     const bool landscape = paper == ReportPaper::Landscape;
     const double margin_mm = landscape ? 10 : 12;
+    return QPageLayout(QPageSize(QPageSize::A4), landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(margin_mm, margin_mm, margin_mm, margin_mm), QPageLayout::Millimeter);
+}
+
+void prepare_document(QTextDocument& document, const QString& html, const QSizeF& page) {
+    QTextOption option = document.defaultTextOption();
+    option.setTextDirection(Qt::RightToLeft);
+    document.setDefaultTextOption(option);
+    document.setHtml(html);
+    document.setPageSize(page);
+}
+
+// Draws one page (from 0) of a paginated document as QTextDocument::print draws it, on a painter
+// scaled from the document's page to the paper's.
+void draw_page(QPainter& painter, const QTextDocument& document, int page) {
+    const QSizeF size = document.pageSize();
+    painter.save();
+    painter.translate(0, -page * size.height());
+    const QRectF view(0, page * size.height(), size.width(), size.height());
+    QAbstractTextDocumentLayout::PaintContext context;
+    painter.setClipRect(view);
+    context.clip = view;
+    context.palette.setColor(QPalette::Text, Qt::black);
+    document.documentLayout()->draw(&painter, context);
+    painter.restore();
+}
+
+// The first table of the document whose first row repeats on every page: the report's data table.
+QTextTable* data_table(QTextFrame* frame) {
+    for (QTextFrame* child : frame->childFrames()) {
+        if (auto* table = qobject_cast<QTextTable*>(child); table && table->format().headerRowCount() > 0) {
+            return table;
+        }
+        if (QTextTable* found = data_table(child)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+// The rows that decide the data table's column widths: for each column the row whose cell is widest and
+// the one whose longest word is widest. A table lays its columns out from its cells' widths, so a
+// document holding these rows gets the whole report's columns.
+class WidthRows {
+public:
+    // `font` is the body cells' font.
+    explicit WidthRows(const QFont& font) : font_(font) {}
+
+    void add(const QStringList& row) {
+        const QFontMetricsF metrics(font_);
+        for (qsizetype c = 0; c < row.size(); ++c) {
+            if (size_t(c) >= widest_.size()) {
+                widest_.resize(size_t(c) + 1);
+                widest_word_.resize(size_t(c) + 1);
+            }
+            const double width = metrics.horizontalAdvance(row[c]);
+            // The widest piece between two places where a line may break ("-12,345" may after its minus).
+            double word = 0;
+            QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, row[c]);
+            qsizetype from = 0;
+            while (breaks.toNextBoundary() >= 0) {
+                const qsizetype to = breaks.position();
+                word = std::max(word, metrics.horizontalAdvance(row[c].mid(from, to - from).trimmed()));
+                from = to;
+            }
+            keep(widest_[size_t(c)], width, row);
+            keep(widest_word_[size_t(c)], word, row);
+        }
+    }
+
+    // The kept rows, each once.
+    std::vector<QStringList> rows() const {
+        std::vector<QStringList> kept;
+        for (const auto* side : {&widest_, &widest_word_}) {
+            for (const Widest& widest : *side) {
+                if (std::find(kept.begin(), kept.end(), widest.row) == kept.end()) {
+                    kept.push_back(widest.row);
+                }
+            }
+        }
+        return kept;
+    }
+
+private:
+    struct Widest {
+        double width = -1;
+        QStringList row;
+    };
+
+    static void keep(Widest& widest, double width, const QStringList& row) {
+        if (width > widest.width) {
+            widest.width = width;
+            widest.row = row;
+        }
+    }
+
+    QFont font_;
+    std::vector<Widest> widest_;
+    std::vector<Widest> widest_word_;
+};
+
+// The font of the data table's body cells, as the report's document lays them out.
+QFont cell_font(const TabularReport& frame, const ReportHeading& heading) {
+    const TabularDocumentParts parts = tabular_document_parts(frame, heading, true);
+    QTextDocument probe;
+    prepare_document(probe,
+                     parts.start + parts.table_open +
+                         tabular_row_html(QStringList(frame.headers.size(), QStringLiteral("0")), 0, true) +
+                         parts.table_close + parts.end,
+                     LANDSCAPE_PAGE);
+    QTextTable* table = data_table(probe.rootFrame());
+    if (table == nullptr || table->rows() < 2) {
+        return probe.defaultFont();
+    }
+    QTextCursor cursor = table->cellAt(1, 0).firstCursorPosition();
+    cursor.movePosition(QTextCursor::NextCharacter);
+    return cursor.charFormat().font();
+}
+
+// The page (from 0) on which each body row of the document's data table begins.
+std::vector<int> row_pages(const QTextDocument& document) {
+    std::vector<int> pages;
+    QTextTable* table = data_table(document.rootFrame());
+    if (table == nullptr) {
+        return pages;
+    }
+    const double page_height = document.pageSize().height();
+    QAbstractTextDocumentLayout* layout = document.documentLayout();
+    for (int r = table->format().headerRowCount(); r < table->rows(); ++r) {
+        const QTextBlock block = table->cellAt(r, 0).firstCursorPosition().block();
+        pages.push_back(int(layout->blockBoundingRect(block).top() / page_height));
+    }
+    return pages;
+}
+
+// The PDF of a tabular report, drawn from the rows handed to it a few pages at a time. Each run of
+// pages is one document: the first holds the heading and the first rows; every later one begins with a
+// hidden page of the width rows and enough copies of one of them to fill it, so that its rows continue
+// on the next page as the whole report's table continues from page to page (the header row repeated,
+// the same columns), and only that page and those after it are drawn.
+class TabularPages {
+public:
+    TabularPages(const TabularReport& frame, const ReportHeading& heading,
+                 std::vector<QStringList> width_rows, QIODevice& out, WorkProgress* progress)
+        : parts_(tabular_document_parts(frame, heading, true)), writer_(&out), progress_(progress) {
+        for (const QStringList& row : width_rows) {
+            width_rows_ += tabular_row_html(row, 0, true);
+        }
+        writer_.setResolution(1200);
+        writer_.setPageLayout(report_layout(ReportPaper::Landscape));
+        if (!painter_.begin(&writer_)) {
+            throw std::runtime_error("the PDF could not be drawn");
+        }
+        // What QTextDocument::print sets: the document's page scaled onto the paper's printable part.
+        painter_.scale(writer_.width() / LANDSCAPE_PAGE.width(), writer_.height() / LANDSCAPE_PAGE.height());
+        width_row_count_ = qsizetype(width_rows.size());
+        // As low as a row can be, so that no row of the run fits below the copies.
+        filler_ = tabular_row_html(QStringList(frame.headers.size(), QStringLiteral("0")), 0, true);
+    }
+
+    void add(const QStringList& row) {
+        pending_.push_back(tabular_row_html(row, next_index_++, true));
+        if (qsizetype(pending_.size()) >= run_rows_) {
+            draw_run(false);
+        }
+    }
+
+    void finish() {
+        draw_run(true);
+        if (!painter_.end()) {
+            throw std::runtime_error("the PDF could not be drawn");
+        }
+    }
+
+private:
+    QString run_html(bool last) const {
+        QString html = parts_.start;
+        if (first_run_) {
+            html += parts_.heading;
+        }
+        html += parts_.table_open;
+        if (!first_run_) {
+            html += hidden_page_;
+        }
+        for (const QString& row : pending_) {
+            html += row;
+        }
+        if (first_run_ && !last) {
+            // After rows that go on past this run: on a page that is not drawn.
+            html += width_rows_;
+        }
+        html += parts_.table_close;
+        if (last) {
+            html += parts_.closing;
+        }
+        return html + parts_.end;
+    }
+
+    // The width rows and as many one-line rows as end their pages exactly, and the number of pages
+    // they take.
+    void make_hidden_page() {
+        constexpr int COPIES = 64;
+        QString copies;
+        for (int i = 0; i < COPIES; ++i) {
+            copies += filler_;
+        }
+        QTextDocument probe;
+        prepare_document(
+            probe, parts_.start + parts_.table_open + width_rows_ + copies + parts_.table_close + parts_.end,
+            LANDSCAPE_PAGE);
+        const std::vector<int> pages = row_pages(probe);
+        const int last_page = pages.empty() ? 0 : pages[size_t(width_row_count_ - 1)];
+        const auto on_pages = qsizetype(
+            std::count_if(pages.begin(), pages.end(), [last_page](int page) { return page <= last_page; }));
+        hidden_page_ = width_rows_;
+        for (qsizetype i = width_row_count_; i < on_pages; ++i) {
+            hidden_page_ += filler_;
+        }
+        hidden_rows_ = on_pages;
+        hidden_pages_ = last_page + 1;
+    }
+
+    void draw(const QTextDocument& document, int from, int to) {
+        for (int page = from; page < to; ++page) {
+            if (pages_ > 0 && !writer_.newPage()) {
+                throw std::runtime_error("the PDF could not be drawn");
+            }
+            draw_page(painter_, document, page);
+            ++pages_;
+            if (progress_ != nullptr) {
+                progress_->add_done();
+                progress_->check();
+            }
+        }
+    }
+
+    // Draws the pending rows' whole pages; `last` draws every page, the note and the footer with them.
+    void draw_run(bool last) {
+        if (!first_run_ && hidden_page_.isEmpty()) {
+            make_hidden_page();
+        }
+        QTextDocument document;
+        prepare_document(document, run_html(last), LANDSCAPE_PAGE);
+        const int first_page = first_run_ ? 0 : hidden_pages_;
+        if (last) {
+            draw(document, first_page, document.pageCount());
+            return;
+        }
+        std::vector<int> pages = row_pages(document);
+        const size_t skipped = first_run_ ? 0 : size_t(hidden_rows_);
+        const int open_page = pages[skipped + pending_.size() - 1];
+        if (open_page == first_page) {
+            // Not one page is whole yet.
+            run_rows_ *= 2;
+            return;
+        }
+        draw(document, first_page, open_page);
+        // The rows of the page still open begin the next run.
+        const auto drawn = qsizetype(std::count_if(pages.begin() + qsizetype(skipped),
+                                                   pages.begin() + qsizetype(skipped + pending_.size()),
+                                                   [open_page](int page) { return page < open_page; }));
+        pending_.erase(pending_.begin(), pending_.begin() + drawn);
+        first_run_ = false;
+    }
+
+    TabularDocumentParts parts_;
+    QPdfWriter writer_;
+    QPainter painter_;
+    WorkProgress* progress_;
+    QString width_rows_;
+    qsizetype width_row_count_ = 0;
+    QString filler_;
+    QString hidden_page_;
+    qsizetype hidden_rows_ = 0;
+    int hidden_pages_ = 0;
+    std::deque<QString> pending_;
+    qint64 next_index_ = 0;
+    // About ten pages of rows.
+    qsizetype run_rows_ = 200;
+    qint64 pages_ = 0;
+    bool first_run_ = true;
+};
+
+}  // namespace
+
+void write_tabular_pdf(Connection& db, const TabularRows& source, const ReportHeading& heading,
+                       QIODevice& out, WorkProgress* progress) {
+    WidthRows widths(cell_font(source.frame, heading));
+    source.each(db, [&widths](const QStringList& row) { widths.add(row); });
+    TabularPages pages(source.frame, heading, widths.rows(), out, progress);
+    source.each(db, [&pages](const QStringList& row) { pages.add(row); });
+    pages.finish();
+}
+
+void write_tabular_preview(Connection& db, const TabularRows& source, const ReportHeading& heading,
+                           QIODevice& out, WorkProgress* progress) {
+    const TabularDocumentParts parts = tabular_document_parts(source.frame, heading, false);
+    const auto put = [&out](const QString& text) {
+        const QByteArray bytes = text.toUtf8();
+        if (out.write(bytes) != bytes.size()) {
+            throw std::runtime_error(out.errorString().isEmpty() ? std::string("cannot write the preview")
+                                                                 : out.errorString().toStdString());
+        }
+    };
+    put(parts.start + parts.heading + parts.table_open);
+    qint64 index = 0;
+    source.each(db, [&](const QStringList& row) {
+        put(tabular_row_html(row, index++, false));
+        if (progress != nullptr) {
+            progress->add_done();
+            if (index % 256 == 0) {
+                progress->check();
+            }
+        }
+    });
+    put(parts.table_close + parts.closing + parts.end);
+}
+
+QByteArray render_report_pdf(const QString& html, ReportPaper paper) {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     {
         QPdfWriter writer(&buffer);
         writer.setResolution(1200);
-        writer.setPageLayout(
-            QPageLayout(QPageSize(QPageSize::A4), landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                        QMarginsF(margin_mm, margin_mm, margin_mm, margin_mm), QPageLayout::Millimeter));
+        writer.setPageLayout(report_layout(paper));
         QTextDocument document;
-        QTextOption option = document.defaultTextOption();
-        option.setTextDirection(Qt::RightToLeft);
-        document.setDefaultTextOption(option);
-        document.setHtml(html);
-        // A4 in points; the document is laid out on pages of this size and scaled onto the paper.
-        document.setPageSize(landscape ? QSizeF(841.89, 595.28) : QSizeF(595.28, 841.89));
+        prepare_document(document, html, paper == ReportPaper::Landscape ? LANDSCAPE_PAGE : PORTRAIT_PAGE);
         document.print(&writer);
     }
     if (buffer.data().isEmpty()) {
@@ -42,9 +373,43 @@ QByteArray render_report_pdf(const QString& html, ReportPaper paper) {
     return buffer.data();
 }
 
-void write_report_file(const QString& path, const QByteArray& bytes) {
-    // A new file's permissions, as any program's (less the umask).
-    write_whole_file(path, bytes, 0666);
+WrittenReport write_tabular_report_file(Connection& db, const std::function<TabularRows(Connection&)>& make,
+                                        const ReportHeading& heading, const QString& path, bool preview,
+                                        WorkProgress* progress) {
+    WrittenReport written;
+    TabularRows source;
+    auto spool = std::make_shared<RowSpool>();
+    {
+        ReadSnapshot snapshot(db);
+        source = make(db);
+        source.each(db, [&](const QStringList& row) {
+            spool->add(row);
+            if (progress != nullptr && spool->size() % 1024 == 0) {
+                progress->check();
+            }
+        });
+    }
+    written.frame = source.frame;
+    written.rows = spool->size();
+    if (written.rows == 0) {
+        return written;
+    }
+    source.each = [spool](Connection&, const RowTaker& take) { spool->each(take); };
+    WholeFileWriter out(path, preview ? PREVIEW_MODE : SAVED_REPORT_MODE);
+    if (preview) {
+        if (progress != nullptr) {
+            progress->set_total(written.rows);
+        }
+        write_tabular_preview(db, source, heading, out, progress);
+    } else {
+        write_tabular_pdf(db, source, heading, out, progress);
+    }
+    out.commit();
+    return written;
+}
+
+void write_report_file(const QString& path, const QByteArray& bytes, unsigned mode) {
+    write_whole_file(path, bytes, mode);
 }
 
 QString with_report_ending(const QString& path, bool preview) {

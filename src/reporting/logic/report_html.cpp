@@ -65,13 +65,18 @@ QString toolbar_html() {
         .arg(PRINT_BUTTON);
 }
 
-QString document(const QString& title, const QString& css, const QString& body) {
+QString document_start(const QString& title, const QString& css) {
     return QStringLiteral(
                "<!DOCTYPE html>\n<html lang=\"ar\" dir=\"rtl\">\n<head>\n<meta charset=\"utf-8\">\n"
                "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
                "<title>%1</title>\n<style>\n%2</style>\n</head>\n<body dir=\"rtl\">\n")
-               .arg(esc(title), css) +
-           body + QStringLiteral("</body>\n</html>\n");
+        .arg(esc(title), css);
+}
+
+const QString DOCUMENT_END = QStringLiteral("</body>\n</html>\n");
+
+QString document(const QString& title, const QString& css, const QString& body) {
+    return document_start(title, css) + body + DOCUMENT_END;
 }
 
 QString mime_type_of(const QString& path) {
@@ -339,21 +344,23 @@ QString report_issue_time(const QDateTime& now) {
     return now.toString(QStringLiteral("yyyy/MM/dd HH:mm"));
 }
 
-QString tabular_report_html(const TabularReport& report, const ReportHeading& heading, bool for_pdf) {
-    QString body;
+TabularDocumentParts tabular_document_parts(const TabularReport& report, const ReportHeading& heading,
+                                            bool for_pdf) {
+    TabularDocumentParts parts;
+    parts.start = document_start(report.title, tabular_css(for_pdf));
     if (!for_pdf) {
-        body += toolbar_html();
+        parts.start += toolbar_html();
     }
-    body += QStringLiteral("<div class=\"page\">\n");
+    parts.start += QStringLiteral("<div class=\"page\">\n");
 
     const QString meta =
         esc(heading.shop) + QStringLiteral("<br>الفترة: %1 إلى %2<br>تاريخ الإصدار: %3")
                                 .arg(ltr(heading.first), ltr(heading.last), ltr(heading.issued));
-    body += box(QStringLiteral("head"),
-                logo_html(heading.logo) +
-                    QStringLiteral("<h1 align=\"center\">%1</h1>\n").arg(esc(report.title)) +
-                    box(QStringLiteral("meta"), meta, QStringLiteral("center")),
-                QStringLiteral("center"));
+    parts.heading = box(QStringLiteral("head"),
+                        logo_html(heading.logo) +
+                            QStringLiteral("<h1 align=\"center\">%1</h1>\n").arg(esc(report.title)) +
+                            box(QStringLiteral("meta"), meta, QStringLiteral("center")),
+                        QStringLiteral("center"));
 
     if (!report.summary.empty()) {
         const int width = int(100 / report.summary.size());
@@ -365,41 +372,53 @@ QString tabular_report_html(const TabularReport& report, const ReportHeading& he
                          .arg(width)
                          .arg(esc(label), esc(value));
         }
-        body += QStringLiteral(
-                    "<table class=\"summary\" width=\"100%\" cellspacing=\"10\" cellpadding=\"0\">\n") +
-                row_of(boxes, for_pdf) + QStringLiteral("</table>\n");
+        parts.heading +=
+            QStringLiteral(
+                "<table class=\"summary\" width=\"100%\" cellspacing=\"10\" cellpadding=\"0\">\n") +
+            row_of(boxes, for_pdf) + QStringLiteral("</table>\n");
     }
 
     QStringList head;
     for (const QString& header : report.headers) {
         head << QStringLiteral("<th>%1</th>").arg(esc(header));
     }
-    body += QStringLiteral(
-                "<table class=\"data\" width=\"100%\" cellspacing=\"0\" cellpadding=\"0\">\n<thead>\n") +
-            row_of(head, for_pdf) + QStringLiteral("</thead>\n<tbody>\n");
-    for (size_t i = 0; i < report.rows.size(); ++i) {
-        const QString cell_class = i % 2 == 1 ? QStringLiteral("cell even") : QStringLiteral("cell");
-        QStringList cells;
-        for (const QString& value : report.rows[i]) {
-            cells << QStringLiteral("<td class=\"%1\" dir=\"ltr\" align=\"center\">%2</td>")
-                         .arg(cell_class, esc(value));
-        }
-        body += row_of(cells, for_pdf);
-    }
-    body += QStringLiteral("</tbody>\n</table>\n");
+    parts.table_open =
+        QStringLiteral(
+            "<table class=\"data\" width=\"100%\" cellspacing=\"0\" cellpadding=\"0\">\n<thead>\n") +
+        row_of(head, for_pdf) + QStringLiteral("</thead>\n<tbody>\n");
+    parts.table_close = QStringLiteral("</tbody>\n</table>\n");
 
     if (!report.note.isEmpty()) {
-        body += QStringLiteral(
-                    "<table class=\"spaced\" width=\"100%\" cellspacing=\"0\" cellpadding=\"0\"><tr>"
-                    "<td class=\"note\">%1</td></tr></table>\n")
-                    .arg(esc(report.note));
+        parts.closing += QStringLiteral(
+                             "<table class=\"spaced\" width=\"100%\" cellspacing=\"0\" cellpadding=\"0\"><tr>"
+                             "<td class=\"note\">%1</td></tr></table>\n")
+                             .arg(esc(report.note));
     }
-    body += QStringLiteral(
-                "<table class=\"spaced\" width=\"100%\" cellspacing=\"0\" cellpadding=\"0\"><tr>"
-                "<td class=\"footer\" align=\"center\">%1 · %2</td></tr></table>\n")
-                .arg(esc(APP_NAME), ltr(heading.issued));
-    body += QStringLiteral("</div>\n");
-    return document(report.title, tabular_css(for_pdf), body);
+    parts.closing += QStringLiteral(
+                         "<table class=\"spaced\" width=\"100%\" cellspacing=\"0\" cellpadding=\"0\"><tr>"
+                         "<td class=\"footer\" align=\"center\">%1 · %2</td></tr></table>\n")
+                         .arg(esc(APP_NAME), ltr(heading.issued));
+    parts.end = QStringLiteral("</div>\n") + DOCUMENT_END;
+    return parts;
+}
+
+QString tabular_row_html(const QStringList& row, qint64 index, bool for_pdf) {
+    const QString cell_class = index % 2 == 1 ? QStringLiteral("cell even") : QStringLiteral("cell");
+    QStringList cells;
+    for (const QString& value : row) {
+        cells << QStringLiteral("<td class=\"%1\" dir=\"ltr\" align=\"center\">%2</td>")
+                     .arg(cell_class, esc(value));
+    }
+    return row_of(cells, for_pdf);
+}
+
+QString tabular_report_html(const TabularReport& report, const ReportHeading& heading, bool for_pdf) {
+    const TabularDocumentParts parts = tabular_document_parts(report, heading, for_pdf);
+    QString html = parts.start + parts.heading + parts.table_open;
+    for (size_t i = 0; i < report.rows.size(); ++i) {
+        html += tabular_row_html(report.rows[i], qint64(i), for_pdf);
+    }
+    return html + parts.table_close + parts.closing + parts.end;
 }
 
 QString net_colour(double net) {

@@ -44,6 +44,24 @@ struct ReportHeading {
 
 QString tabular_report_html(const TabularReport& report, const ReportHeading& heading, bool for_pdf);
 
+// The tabular document cut where it can be written as its rows come: `start` up to the page box's
+// opening (the toolbar included), `heading` (the header and the summary), `table_open` (the data table
+// up to its first body row), the rows (tabular_row_html), `table_close`, `closing` (the note and the
+// footer) and `end`. Put together in that order they are tabular_report_html.
+struct TabularDocumentParts {
+    QString start;
+    QString heading;
+    QString table_open;
+    QString table_close;
+    QString closing;
+    QString end;
+};
+TabularDocumentParts tabular_document_parts(const TabularReport& frame, const ReportHeading& heading,
+                                            bool for_pdf);
+// One body row of the data table; `index` counts from 0 over the whole report (every second row is
+// shaded).
+QString tabular_row_html(const QStringList& row, qint64 index, bool for_pdf);
+
 // The dashboard's figures of one period, as the full report prints them.
 struct FullReportFigures {
     QString store;
