@@ -13,6 +13,7 @@
 #include "reporting/report_period_dialog.h"
 #include "reporting/reporting_components.h"
 #include "shell/topbar.h"
+#include "stand_ins.h"
 #include "window_fixture.h"
 
 using namespace nuvra;
@@ -25,7 +26,7 @@ const ReportPeriod MARCH{QStringLiteral("2025-03-01"), QStringLiteral("2025-03-3
 ComponentSet report_components() {
     ComponentSet set;
     set.controllers.push_back(
-        [](Shell& shell, QObject* parent) { return new StandInRefresh(shell, parent); });
+        [](Shell& shell, QObject* parent) { return new RecordingRefresh(shell, parent); });
     add_reporting_components(set);
     return set;
 }
@@ -84,7 +85,7 @@ class TestReportCentre : public QObject {
     std::unique_ptr<WindowFixture> fixture;
     MainWindow* window = nullptr;
     ReportCentre* centre = nullptr;
-    StandInRefresh* refresh = nullptr;
+    RecordingRefresh* refresh = nullptr;
     QStringList choices;  // "title|proposal" of every save dialog
     QString chosen_path;
 
@@ -113,7 +114,7 @@ private Q_SLOTS:
         window = &fixture->open(report_components());
         window->hide_launch_screen();
         centre = dynamic_cast<ReportCentre*>(window->registry().reports);
-        refresh = dynamic_cast<StandInRefresh*>(window->registry().refresh);
+        refresh = dynamic_cast<RecordingRefresh*>(window->registry().refresh);
         QVERIFY(centre != nullptr);
         QVERIFY(refresh != nullptr);
         choices.clear();
