@@ -13,8 +13,10 @@
 #include <stdexcept>
 #include <vector>
 
+#include "shell/api/advisor.h"
 #include "shell/api/ledger.h"
 #include "shell/api/pos.h"
+#include "shell/api/reporting.h"
 #include "shell/registry.h"
 
 namespace nuvra::testing {
@@ -119,6 +121,42 @@ public:
 
 private:
     Registration<PrintComponent> registration_;
+};
+
+// The reports: notes each period dialog asked for and writes no report.
+class RecordingReports : public QObject, public ReportsComponent {
+public:
+    RecordingReports(Shell& shell, QObject* parent)
+        : QObject(parent), registration_(shell.registry().reports, this) {}
+    void _open_report_period_dialog(const QString& report_type) override { opened << report_type; }
+    bool _run_report_request(const QString&, const ReportPeriod&, const QString&, bool) override {
+        return false;
+    }
+    bool _export_pdf(const QString&, bool) override { return false; }
+
+    QStringList opened;
+
+private:
+    Registration<ReportsComponent> registration_;
+};
+
+// The advisor page, the refresh hub's last step: counts its refreshes and runs a test's step inside each.
+class RecordingAdvisor : public QObject, public AdvisorComponent {
+public:
+    RecordingAdvisor(Shell& shell, QObject* parent)
+        : QObject(parent), registration_(shell.registry().advisor, this) {}
+    void _ai_state() override {
+        ++refreshes;
+        if (during_refresh) {
+            during_refresh();
+        }
+    }
+
+    int refreshes = 0;
+    std::function<void()> during_refresh;
+
+private:
+    Registration<AdvisorComponent> registration_;
 };
 
 }  // namespace nuvra::testing
