@@ -25,10 +25,10 @@ using namespace nuvra::testing;
 namespace {
 
 struct EmployeesWindow {
-    WindowFixture fixture;
     // The month's fixed costs as the finance rules read them at each of the hub's advisor steps (after
     // its employees step).
     std::vector<double> fixed_costs;
+    WindowFixture fixture;
     EmployeesPage* page = nullptr;
 
     EmployeesWindow() {

@@ -130,8 +130,9 @@ private Q_SLOTS:
                 {QStringLiteral("sara"), QStringLiteral("5678"), QStringLiteral("cashier"),
                  QStringLiteral("pos")}});
         auto db = fixture->db();
-        db->upsert_user("admin", "المدير", std::nullopt, sha256("1234"), "admin");
-        db->upsert_user("sara", "سارة", std::nullopt, sha256("5678"), "cashier");
+        // The names the launch screen greets them by.
+        db->exec(QStringLiteral("UPDATE users SET display_name = 'المدير' WHERE username = 'admin'"));
+        db->exec(QStringLiteral("UPDATE users SET display_name = 'سارة' WHERE username = 'sara'"));
         db->exec(QStringLiteral("CREATE TABLE app_state (key TEXT PRIMARY KEY, value TEXT DEFAULT '')"));
         db->close();
     }
