@@ -8,13 +8,13 @@
 #include <map>
 #include <vector>
 
+#include "ledger/finance_card.h"
 #include "shell/api/ledger.h"
 #include "shell/registry.h"
 
 namespace nuvra {
 
 class BarChart;
-class FinanceCard;
 class GoalCard;
 class KPI;
 class Shell;

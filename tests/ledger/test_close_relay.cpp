@@ -3,43 +3,17 @@
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QTest>
-#include <stdexcept>
 
 #include "core/errorlog.h"
 
 #include "ledger/close_relay.h"
 #include "ledger/logic/day_records.h"
 #include "shell/api/ledger.h"
+#include "stand_ins.h"
 #include "window_fixture.h"
 
 using namespace nuvra;
 using namespace nuvra::testing;
-
-namespace {
-
-class RecordingMidnight : public QObject, public MidnightComponent {
-public:
-    RecordingMidnight(Shell& shell, QObject* parent)
-        : QObject(parent), shell_(shell), registration_(shell.registry().midnight, this) {}
-    void _start_midnight_timer() override {}
-    void _check_auto_relay_card() override {}
-    void _do_auto_relay(const QString& date) override {
-        if (fails) {
-            throw std::runtime_error("the disk is full");
-        }
-        relayed << date;
-    }
-    void _relay_reminder_at_close() override { offer_relay_at_close(shell_); }
-
-    QStringList relayed;
-    bool fails = false;
-
-private:
-    Shell& shell_;
-    Registration<MidnightComponent> registration_;
-};
-
-}  // namespace
 
 class TestCloseRelay : public QObject {
     Q_OBJECT
@@ -76,6 +50,7 @@ private Q_SLOTS:
         });
         set.controllers.push_back([&midnight](Shell& shell, QObject* parent) {
             midnight = new RecordingMidnight(shell, parent);
+            midnight->at_close = [&shell] { offer_relay_at_close(shell); };
             return midnight;
         });
         MainWindow& window = fixture.open(std::move(set));
@@ -83,8 +58,9 @@ private Q_SLOTS:
         cashier->sales = 15000;
 
         QString box_title;
-        on_next_modal(
-            [&box_title, answer](QWidget* modal) {
+        ModalPilot pilot;
+        if (!answer.isEmpty()) {
+            pilot.expect([&box_title, answer](QWidget* modal) {
                 auto* box = qobject_cast<QMessageBox*>(modal);
                 box_title = modal->windowTitle();
                 for (QAbstractButton* button : box->buttons()) {
@@ -92,10 +68,10 @@ private Q_SLOTS:
                         button->click();
                     }
                 }
-            },
-            answer.isEmpty() ? 300 : 5000);
+            });
+        }
         window.close();
-        QTest::qWait(answer.isEmpty() ? 350 : 0);
+        QVERIFY2(pilot.problems().isEmpty(), qPrintable(pilot.problems()));
         QCOMPARE(box_title, answer.isEmpty() ? QString() : QStringLiteral("تذكير بالترحيل"));
         QCOMPARE(midnight->relayed, relayed ? QStringList{"2026-03-16"} : QStringList{});
         QVERIFY(!window.db_open());
@@ -114,6 +90,7 @@ private Q_SLOTS:
         });
         set.controllers.push_back([&midnight](Shell& shell, QObject* parent) {
             midnight = new RecordingMidnight(shell, parent);
+            midnight->at_close = [&shell] { offer_relay_at_close(shell); };
             return midnight;
         });
         MainWindow& window = fixture.open(std::move(set));

@@ -16,6 +16,7 @@
 #include "ledger/logic/day_records.h"
 #include "shell/api/reporting.h"
 #include "shell/settings_page.h"
+#include "stand_ins.h"
 #include "ui/widgets.h"
 #include "window_fixture.h"
 
@@ -27,29 +28,13 @@ namespace {
 const QString MARGIN_KEY = QString::fromUtf8(settings_key::margin_factor);
 const QString GOAL_KEY = QString::fromUtf8(settings_key::monthly_goal);
 
-// Records the report cards' requests.
-class FakeReports : public QObject, public ReportsComponent {
-public:
-    FakeReports(Shell& shell, QObject* parent)
-        : QObject(parent), registration_(shell.registry().reports, this) {}
-    void _open_report_period_dialog(const QString& report_type) override { opened << report_type; }
-    bool _run_report_request(const QString&, const ReportPeriod&, const QString&, bool) override {
-        return false;
-    }
-    bool _export_pdf(const QString&, bool) override { return false; }
-    QStringList opened;
-
-private:
-    Registration<ReportsComponent> registration_;
-};
-
-ComponentSet dashboard_components(FakeReports** reports = nullptr) {
+ComponentSet dashboard_components(RecordingReports** reports = nullptr) {
     ComponentSet set;
     add_ledger_components(set);
     set.pages[P_SETTINGS] = _pg_settings;
     if (reports != nullptr) {
         set.controllers.push_back([reports](Shell& shell, QObject* parent) {
-            *reports = new FakeReports(shell, parent);
+            *reports = new RecordingReports(shell, parent);
             return *reports;
         });
     }
@@ -62,7 +47,7 @@ struct Dashboard {
         {FixtureUser{"admin", "1234", "admin", ""}, FixtureUser{"rana", "1", "cashier", ""}}};
     DashboardPage* page = nullptr;
     FinanceCard* card = nullptr;
-    FakeReports* reports = nullptr;
+    RecordingReports* reports = nullptr;
 
     explicit Dashboard(std::optional<Months> months = Months::FebruaryArchivedMarchLive) {
         if (months) {

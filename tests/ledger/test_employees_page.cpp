@@ -14,6 +14,7 @@
 #include "ledger/logic/payroll_store.h"
 #include "shell/api/advisor.h"
 #include "shell/users_roles.h"
+#include "stand_ins.h"
 #include "ui/charts.h"
 #include "ui/theme.h"
 #include "window_fixture.h"
@@ -23,26 +24,11 @@ using namespace nuvra::testing;
 
 namespace {
 
-// Stands in the hub's advisor step (after the employees step): notes the month's fixed costs as the
-// finance rules read them whenever the hub runs.
-class HubWitness : public QObject, public AdvisorComponent {
-public:
-    HubWitness(Shell& shell, QObject* parent)
-        : QObject(parent), shell_(shell), registration_(shell.registry().advisor, this) {}
-    void _ai_state() override {
-        fixed_costs.push_back(_fc_totals(shell_.db(), shell_.clock().today()).total);
-    }
-
-    std::vector<double> fixed_costs;
-
-private:
-    Shell& shell_;
-    Registration<AdvisorComponent> registration_;
-};
-
 struct EmployeesWindow {
+    // The month's fixed costs as the finance rules read them at each of the hub's advisor steps (after
+    // its employees step).
+    std::vector<double> fixed_costs;
     WindowFixture fixture;
-    HubWitness* hub = nullptr;
     EmployeesPage* page = nullptr;
 
     EmployeesWindow() {
@@ -58,14 +44,17 @@ struct EmployeesWindow {
         set.controllers.push_back(
             [](Shell& shell, QObject* parent) { return new UsersRoles(shell, parent); });
         set.controllers.push_back([this](Shell& shell, QObject* parent) {
-            hub = new HubWitness(shell, parent);
-            return hub;
+            auto* advisor = new RecordingAdvisor(shell, parent);
+            advisor->during_refresh = [this, &shell] {
+                fixed_costs.push_back(_fc_totals(shell.db(), shell.clock().today()).total);
+            };
+            return advisor;
         });
         MainWindow& window = fixture.open(std::move(set));
         window.hide_launch_screen();
         window._nav(P_EMP);
         page = qobject_cast<EmployeesPage*>(window.stack()->widget(P_EMP));
-        hub->fixed_costs.clear();
+        fixed_costs.clear();
         return page;
     }
     MainWindow& window() { return *fixture.window; }
@@ -240,7 +229,7 @@ private Q_SLOTS:
         QCOMPARE(w.names(), (QStringList{RENT_LABEL, "علي", "سارة", "منى"}));
         QVERIFY(page->txt_en->text().isEmpty() && page->txt_es->text().isEmpty());
         // The hub ran after the write, and the finance rules already count the new salary.
-        QCOMPARE(w.hub->fixed_costs, std::vector<double>{1550000});
+        QCOMPARE(w.fixed_costs, std::vector<double>{1550000});
 
         // A click copies the row into the editor: a changed salary keeps the row's id and place.
         w.click_row(QStringLiteral("علي"));
@@ -252,7 +241,7 @@ private Q_SLOTS:
         QCOMPARE(w.fixed_cost_rows(),
                  (QStringList{"1:الإيجار=300,000", "2:علي=550,000", "3:سارة=400,000", "4:منى=350,000"}));
         QCOMPARE(w.db()->get_fc()[1].real(QStringLiteral("value")), 550000.5);
-        QCOMPARE(w.hub->fixed_costs.back(), 1600000.5);
+        QCOMPARE(w.fixed_costs.back(), 1600000.5);
 
         // The rent takes a new value the same way.
         w.click_row(RENT_LABEL);
@@ -265,7 +254,7 @@ private Q_SLOTS:
         page->txt_en->setText(QStringLiteral("سارة أحمد"));
         w.click(QStringLiteral("حفظ"));
         QCOMPARE(w.names(), (QStringList{RENT_LABEL, "علي", "سارة", "منى", "سارة أحمد"}));
-        QCOMPARE(w.hub->fixed_costs.size(), size_t(4));
+        QCOMPARE(w.fixed_costs.size(), size_t(4));
     }
 
     void save_outcomes_data() {
@@ -318,7 +307,7 @@ private Q_SLOTS:
         }
         QCOMPARE(w.toast(), toast);
         QCOMPARE(w.fixed_cost_rows() != before, written);
-        QCOMPARE(w.hub->fixed_costs.size(), size_t(written ? 1 : 0));
+        QCOMPARE(w.fixed_costs.size(), size_t(written ? 1 : 0));
         // Nothing typed is lost unless it was saved.
         QCOMPARE(page->txt_en->text().isEmpty(), written);
         QCOMPARE(page->txt_es->text().isEmpty(), written || salary.isEmpty());
@@ -335,7 +324,7 @@ private Q_SLOTS:
         QCOMPARE(seen.title, QStringLiteral("تنبيه"));
         QCOMPARE(seen.text, QStringLiteral("لا يمكن حذف بند الإيجار — يمكنك تعديل قيمته فقط."));
         QCOMPARE(w.count("fixed_costs"), 3);
-        QVERIFY(w.hub->fixed_costs.empty());
+        QVERIFY(w.fixed_costs.empty());
 
         // Without a current row there is nothing to delete and nothing to ask.
         w.window()._nav(P_EMP);
@@ -378,9 +367,9 @@ private Q_SLOTS:
         QCOMPARE(w.count("employee_adjustments"), 1);
         if (yes) {
             const double base = name == QStringLiteral("علي") ? 500000 : 200000;
-            QCOMPARE(w.hub->fixed_costs, std::vector<double>{1400000 - base + 40000});
+            QCOMPARE(w.fixed_costs, std::vector<double>{1400000 - base + 40000});
         } else {
-            QVERIFY(w.hub->fixed_costs.empty());
+            QVERIFY(w.fixed_costs.empty());
         }
     }
 
@@ -432,7 +421,7 @@ private Q_SLOTS:
         QCOMPARE(w.toast(), QStringLiteral("خطأ: disk is full"));
         QCOMPARE(w.count("fixed_costs"), 3);
         QCOMPARE(page->_sal_name_lbl->text(), QStringLiteral("علي"));
-        QVERIFY(w.hub->fixed_costs.empty());
+        QVERIFY(w.fixed_costs.empty());
     }
 
     void sales_cells_data() {
@@ -479,7 +468,7 @@ private Q_SLOTS:
             QCOMPARE(rows[0].real(QStringLiteral("sales")), stored.toDouble());
         }
         QCOMPARE(w.toast(), QString());
-        QVERIFY(w.hub->fixed_costs.empty());
+        QVERIFY(w.fixed_costs.empty());
         w.window()._nav(P_EMP);
         QCOMPARE(w.cell("علي", 1), shown);
     }
@@ -601,7 +590,7 @@ private Q_SLOTS:
             QCOMPARE(colour_of(page->_sal_net_lbl), kind == 0 ? T["gold"] : T["red_light"]);
         }
         // Entries do not run the hub.
-        QVERIFY(w.hub->fixed_costs.empty());
+        QVERIFY(w.fixed_costs.empty());
     }
 
     void a_failed_entry_shows_its_error() {

@@ -12,43 +12,13 @@
 #include "ledger/logic/finance_rules.h"
 #include "ledger/logic/ledger_store.h"
 #include "ledger/stock_page.h"
+#include "stand_ins.h"
 #include "window_fixture.h"
 
 using namespace nuvra;
 using namespace nuvra::testing;
 
 namespace {
-
-// Stands in for the refresh hub: counts the calls the archive makes of it.
-class RecordingRefresh : public QObject, public RefreshComponent {
-public:
-    RecordingRefresh(Shell& shell, QObject* parent)
-        : QObject(parent), shell_(shell), registration_(shell.registry().refresh, this) {}
-    bool _refresh_all() override {
-        ++refreshes;
-        if (StockComponent* stock = shell_.registry().stock) {
-            stock->_refresh_inv();
-        }
-        return true;
-    }
-    void _pop_combos() override {}
-    std::vector<DayRecord> _get_filtered() override { return {}; }
-    void _refresh_dashboard() override {}
-    void _reset_filters() override {}
-    void _filter_this_month() override {
-        ++filtered;
-        filtered_after_ms = since_start.elapsed();
-    }
-
-    int refreshes = 0;
-    int filtered = 0;
-    qint64 filtered_after_ms = -1;
-    QElapsedTimer since_start;
-
-private:
-    Shell& shell_;
-    Registration<RefreshComponent> registration_;
-};
 
 struct ArchiveWindow {
     explicit ArchiveWindow(QDate today) : fixture(QDateTime(today, QTime(9, 0))) {
@@ -67,7 +37,12 @@ struct ArchiveWindow {
         ComponentSet set;
         set.controllers.push_back([this](Shell& shell, QObject* parent) {
             refresh = new RecordingRefresh(shell, parent);
-            refresh->since_start.start();
+            // The archive's refresh of every page reaches the stock page through the hub.
+            refresh->during_run = [&shell] {
+                if (StockComponent* stock = shell.registry().stock) {
+                    stock->_refresh_inv();
+                }
+            };
             return refresh;
         });
         set.controllers.push_back([this](Shell& shell, QObject* parent) {
@@ -255,7 +230,7 @@ private Q_SLOTS:
                  QStringLiteral("1000000.0"));
         QCOMPARE(w.fixture.window->fields().prev_inv, 1000000.0);
         QVERIFY(!w.bar_shown());
-        QCOMPARE(w.refresh->refreshes, 2);  // the window's first run, then the archive's
+        QCOMPARE(w.refresh->runs, 2);  // the window's first run, then the archive's
         QTRY_COMPARE(w.refresh->filtered, 1);
 
         // The carried-over opening stock shows on the stock page, so "تحديث" keeps it.

@@ -19,52 +19,10 @@
 #include "pos/logic/catalogue_store.h"
 #include "shell/api/ledger.h"
 #include "shell/api/pos.h"
+#include "stand_ins.h"
 #include "window_fixture.h"
 
 namespace nuvra::testing {
-
-// Records each receipt and beep; can be told to throw, as a request with unreadable print settings did.
-class RecordingPrint : public QObject, public PrintComponent {
-public:
-    RecordingPrint(Shell& shell, QObject* parent)
-        : QObject(parent), registration_(shell.registry().printing, this) {}
-    void _print_receipt(const ReceiptRequest& request) override {
-        if (fail) {
-            throw std::invalid_argument("print_copies is not a number");
-        }
-        receipts.push_back(request);
-    }
-    void _play_success_beep() override { ++beeps; }
-    void _print_daily_report(const QString&, const std::function<void()>&) override {}
-
-    std::vector<ReceiptRequest> receipts;
-    int beeps = 0;
-    bool fail = false;
-
-private:
-    Registration<PrintComponent> registration_;
-};
-
-// Counts the runs of the refresh hub.
-class CountingRefresh : public QObject, public RefreshComponent {
-public:
-    CountingRefresh(Shell& shell, QObject* parent)
-        : QObject(parent), registration_(shell.registry().refresh, this) {}
-    // The window runs it once as it is built.
-    bool _refresh_all() override {
-        ++runs;
-        return true;
-    }
-    void _pop_combos() override {}
-    std::vector<DayRecord> _get_filtered() override { return {}; }
-    void _refresh_dashboard() override {}
-    void _reset_filters() override {}
-    void _filter_this_month() override {}
-    int runs = 0;
-
-private:
-    Registration<RefreshComponent> registration_;
-};
 
 struct CashierFixture {
     explicit CashierFixture(QDateTime now = QDateTime(QDate(2026, 3, 16), QTime(10, 0)),
@@ -102,7 +60,7 @@ struct CashierFixture {
             return printer;
         });
         set.controllers.push_back([this](Shell& shell, QObject* parent) {
-            refresh = new CountingRefresh(shell, parent);
+            refresh = new RecordingRefresh(shell, parent);
             return refresh;
         });
         return set;
@@ -184,7 +142,7 @@ struct CashierFixture {
     WindowFixture window;
     CashierController* cashier = nullptr;
     RecordingPrint* printer = nullptr;
-    CountingRefresh* refresh = nullptr;
+    RecordingRefresh* refresh = nullptr;
     CashierPage* page = nullptr;
 };
 

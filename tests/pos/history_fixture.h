@@ -16,32 +16,9 @@
 #include "pos/daily_report_dialog.h"
 #include "pos/history_dialog.h"
 #include "pos/print_controller.h"
+#include "stand_ins.h"
 
 namespace nuvra::testing {
-
-// Counts the runs of the refresh hub and runs a test's step inside each.
-class HookedRefresh : public QObject, public RefreshComponent {
-public:
-    HookedRefresh(Shell& shell, QObject* parent)
-        : QObject(parent), registration_(shell.registry().refresh, this) {}
-    bool _refresh_all() override {
-        ++runs;
-        if (during_run) {
-            during_run();
-        }
-        return true;
-    }
-    void _pop_combos() override {}
-    std::vector<DayRecord> _get_filtered() override { return {}; }
-    void _refresh_dashboard() override {}
-    void _reset_filters() override {}
-    void _filter_this_month() override {}
-    int runs = 0;
-    std::function<void()> during_run;
-
-private:
-    Registration<RefreshComponent> registration_;
-};
 
 struct HistoryFixture {
     explicit HistoryFixture(QDateTime now = QDateTime(QDate(2026, 3, 16), QTime(10, 0)))
@@ -76,7 +53,7 @@ struct HistoryFixture {
             return new PrintController(shell, parent, options);
         });
         set.controllers.push_back([this](Shell& shell, QObject* parent) {
-            refresh = new HookedRefresh(shell, parent);
+            refresh = new RecordingRefresh(shell, parent);
             return refresh;
         });
         return set;
@@ -142,7 +119,7 @@ struct HistoryFixture {
 
     WindowFixture window;
     CashierController* cashier = nullptr;
-    HookedRefresh* refresh = nullptr;
+    RecordingRefresh* refresh = nullptr;
     CashierPage* page = nullptr;
 };
 

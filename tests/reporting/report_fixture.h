@@ -21,8 +21,6 @@
 #include <vector>
 
 #include "core/database.h"
-#include "shell/api/ledger.h"
-#include "shell/registry.h"
 
 namespace nuvra::testing {
 
@@ -165,35 +163,6 @@ public:
 private:
     rlimit previous_{};
     void (*previous_handler_)(int) = nullptr;
-};
-
-// The dashboard's refresh, recording the period the top bar holds each time it runs.
-class StandInRefresh : public QObject, public RefreshComponent {
-public:
-    StandInRefresh(Shell& shell, QObject* parent)
-        : QObject(parent), shell_(shell), registration_(shell.registry().refresh, this) {}
-    bool _refresh_all() override { return true; }
-    void _pop_combos() override {}
-    std::vector<DayRecord> _get_filtered() override { return {}; }
-    void _refresh_dashboard() override {
-        periods << shell_.period().from() + QLatin1Char('|') + shell_.period().to();
-        if (figures) {
-            PeriodSummary summary = *figures;
-            summary.d1 = shell_.period().from();
-            summary.d2 = shell_.period().to();
-            shell_.fields()._last_summary = summary;
-        }
-    }
-    void _reset_filters() override {}
-    void _filter_this_month() override {}
-
-    QStringList periods;
-    // When set, every refresh stores these figures for the period the top bar holds.
-    std::optional<PeriodSummary> figures;
-
-private:
-    Shell& shell_;
-    Registration<RefreshComponent> registration_;
 };
 
 }  // namespace nuvra::testing

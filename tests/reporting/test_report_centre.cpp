@@ -15,6 +15,7 @@
 #include "reporting/report_period_dialog.h"
 #include "reporting/reporting_components.h"
 #include "shell/topbar.h"
+#include "stand_ins.h"
 #include "window_fixture.h"
 
 using namespace nuvra;
@@ -27,7 +28,7 @@ const ReportPeriod MARCH{QStringLiteral("2025-03-01"), QStringLiteral("2025-03-3
 ComponentSet report_components() {
     ComponentSet set;
     set.controllers.push_back(
-        [](Shell& shell, QObject* parent) { return new StandInRefresh(shell, parent); });
+        [](Shell& shell, QObject* parent) { return new RecordingRefresh(shell, parent); });
     add_reporting_components(set);
     return set;
 }
@@ -41,7 +42,7 @@ QStringList items_of(const QComboBox* combo) {
 }
 
 // Runs `steps` on the period dialog and closes it when the steps leave it open.
-ModalScript::Answer on_dialog(std::function<void(ReportPeriodDialog*)> steps) {
+ModalPilot::Answer on_dialog(std::function<void(ReportPeriodDialog*)> steps) {
     return [steps = std::move(steps)](QWidget* modal) {
         auto* dialog = qobject_cast<ReportPeriodDialog*>(modal);
         if (dialog == nullptr) {
@@ -86,7 +87,7 @@ class TestReportCentre : public QObject {
     std::unique_ptr<WindowFixture> fixture;
     MainWindow* window = nullptr;
     ReportCentre* centre = nullptr;
-    StandInRefresh* refresh = nullptr;
+    RecordingRefresh* refresh = nullptr;
     QStringList choices;  // "title|proposal" of every save dialog
     QString chosen_path;
 
@@ -118,7 +119,7 @@ private Q_SLOTS:
         window = &fixture->open(report_components());
         window->hide_launch_screen();
         centre = dynamic_cast<ReportCentre*>(window->registry().reports);
-        refresh = dynamic_cast<StandInRefresh*>(window->registry().refresh);
+        refresh = dynamic_cast<RecordingRefresh*>(window->registry().refresh);
         QVERIFY(centre != nullptr);
         QVERIFY(refresh != nullptr);
         choices.clear();
@@ -160,7 +161,7 @@ private Q_SLOTS:
             add_line(*store, QStringLiteral("Tea"), 1, 100, 0, QStringLiteral("yesterday"));
         }
         const QStringList dates = {"2025-03-02", "2025-03-03", "2025-03-04"};
-        ModalScript script({on_dialog([&](ReportPeriodDialog* dialog) {
+        ModalPilot pilot({on_dialog([&](ReportPeriodDialog* dialog) {
             QCOMPARE(dialog->windowTitle(), QStringLiteral("إعداد ") + title);
             QCOMPARE(dialog->size(), QSize(500, 300));
             QCOMPARE(dialog->layoutDirection(), Qt::RightToLeft);
@@ -182,16 +183,16 @@ private Q_SLOTS:
             QVERIFY(!dialog->isVisible());
         })});
         centre->_open_report_period_dialog(key);
-        QCOMPARE(script.left(), 0);
+        QVERIFY2(pilot.problems().isEmpty(), qPrintable(pilot.problems()));
     }
 
     void today_alone_on_an_empty_file() {
-        ModalScript script({on_dialog([](ReportPeriodDialog* dialog) {
+        ModalPilot pilot({on_dialog([](ReportPeriodDialog* dialog) {
             QCOMPARE(items_of(dialog->date_from), QStringList{QStringLiteral("2026-03-16")});
             QCOMPARE(items_of(dialog->date_to), QStringList{QStringLiteral("2026-03-16")});
         })});
         centre->_open_report_period_dialog(QStringLiteral("cash"));
-        QCOMPARE(script.left(), 0);
+        QVERIFY2(pilot.problems().isEmpty(), qPrintable(pilot.problems()));
     }
 
     void preselection_data() {
@@ -223,14 +224,14 @@ private Q_SLOTS:
         }
         const QStringList top = {from, QStringLiteral("2025-03-03"), to};
         window->period().set_state({top, 0, top, 2});
-        ModalScript script({on_dialog([&](ReportPeriodDialog* dialog) {
+        ModalPilot pilot({on_dialog([&](ReportPeriodDialog* dialog) {
             QCOMPARE(items_of(dialog->date_from), days);
             QCOMPARE(dialog->date_from->currentText(), first);
             QCOMPARE(dialog->date_to->currentText(), last);
             QCOMPARE(dialog->status->text(), QStringLiteral("يجب إجراء المعاينة قبل التصدير"));
         })});
         centre->_open_report_period_dialog(QStringLiteral("employees"));
-        QCOMPARE(script.left(), 0);
+        QVERIFY2(pilot.problems().isEmpty(), qPrintable(pilot.problems()));
     }
 
     void the_preview_gate() {
@@ -239,7 +240,7 @@ private Q_SLOTS:
         QString box_title;
         QString box_text;
         bool accepted = false;
-        ModalScript script(
+        ModalPilot pilot(
             {on_dialog([&](ReportPeriodDialog* dialog) {
                  dialog->btn_preview->click();
                  QCOMPARE(opened().size(), size_t(1));
@@ -276,7 +277,7 @@ private Q_SLOTS:
              }),
              press(QMessageBox::Ok, &box_title, &box_text)});
         centre->_open_report_period_dialog(QStringLiteral("cash"));
-        QCOMPARE(script.left(), 0);
+        QVERIFY2(pilot.problems().isEmpty(), qPrintable(pilot.problems()));
         QCOMPARE(box_title, QStringLiteral("المعاينة مطلوبة"));
         QCOMPARE(box_text, QStringLiteral("عاين التقرير للفترة الحالية قبل التصدير."));
         QVERIFY(accepted);
@@ -299,13 +300,13 @@ private Q_SLOTS:
         cash_invoices();
         add_line(*db(), QStringLiteral("Tea"), 1, 100, 0, QStringLiteral("2025-03-02"));
         QStringList seen;
-        const ModalScript::Answer warning = [&seen](QWidget* modal) {
+        const ModalPilot::Answer warning = [&seen](QWidget* modal) {
             auto* box = qobject_cast<QMessageBox*>(modal);
             QVERIFY(box != nullptr);
             seen << box->windowTitle() + QLatin1Char('|') + box->text();
             box->button(QMessageBox::Ok)->click();
         };
-        std::vector<ModalScript::Answer> answers = {on_dialog([&](ReportPeriodDialog* dialog) {
+        std::vector<ModalPilot::Answer> answers = {on_dialog([&](ReportPeriodDialog* dialog) {
             dialog->date_from->setCurrentIndex(2);
             dialog->date_to->setCurrentIndex(0);
             dialog->btn_preview->click();
@@ -318,9 +319,9 @@ private Q_SLOTS:
         for (int i = 0; i < warnings; ++i) {
             answers.push_back(warning);
         }
-        ModalScript script(answers);
+        ModalPilot pilot(answers);
         centre->_open_report_period_dialog(key);
-        QCOMPARE(script.left(), 0);
+        QVERIFY2(pilot.problems().isEmpty(), qPrintable(pilot.problems()));
         QCOMPARE(
             seen,
             QStringList(warnings, QStringLiteral("فترة غير صحيحة|تاريخ البداية يجب أن يسبق تاريخ النهاية.")));
@@ -331,7 +332,7 @@ private Q_SLOTS:
     void a_cancelled_save_keeps_the_dialog() {
         cash_invoices();
         chosen_path.clear();
-        ModalScript script({on_dialog([&](ReportPeriodDialog* dialog) {
+        ModalPilot pilot({on_dialog([&](ReportPeriodDialog* dialog) {
             dialog->btn_preview->click();
             dialog->btn_export->click();
             QVERIFY(dialog->isVisible());
@@ -339,7 +340,7 @@ private Q_SLOTS:
             QVERIFY(dialog->previewed().has_value());
         })});
         centre->_open_report_period_dialog(QStringLiteral("cash"));
-        QCOMPARE(script.left(), 0);
+        QVERIFY2(pilot.problems().isEmpty(), qPrintable(pilot.problems()));
         QCOMPARE(choices.size(), 1);
         QCOMPARE(toast_text(*window), QString());
     }
@@ -348,15 +349,15 @@ private Q_SLOTS:
         db()->upsert_fc(QStringLiteral("الإيجار"), 500000);
         QString box_title;
         QString box_text;
-        ModalScript script({on_dialog([](ReportPeriodDialog* dialog) {
-                                dialog->btn_preview->click();
-                                QVERIFY(!dialog->btn_export->isEnabled());
-                                QCOMPARE(dialog->status->text(),
-                                         QStringLiteral("يجب إجراء المعاينة قبل التصدير"));
-                            }),
-                            press(QMessageBox::Ok, &box_title, &box_text)});
+        ModalPilot pilot({on_dialog([](ReportPeriodDialog* dialog) {
+                              dialog->btn_preview->click();
+                              QVERIFY(!dialog->btn_export->isEnabled());
+                              QCOMPARE(dialog->status->text(),
+                                       QStringLiteral("يجب إجراء المعاينة قبل التصدير"));
+                          }),
+                          press(QMessageBox::Ok, &box_title, &box_text)});
         centre->_open_report_period_dialog(QStringLiteral("employees"));
-        QCOMPARE(script.left(), 0);
+        QVERIFY2(pilot.problems().isEmpty(), qPrintable(pilot.problems()));
         QCOMPARE(box_title, QStringLiteral("لا توجد بيانات"));
         QCOMPARE(box_text, QStringLiteral("لا توجد بيانات لـ تقرير الموظفين خلال الفترة المختارة."));
         // The refused preview leaves its empty file behind.
@@ -396,10 +397,10 @@ private Q_SLOTS:
         cash_invoices();
         QString box_title;
         QString box_text;
-        ModalScript script({press(QMessageBox::Ok, &box_title, &box_text)});
+        ModalPilot pilot({press(QMessageBox::Ok, &box_title, &box_text)});
         QVERIFY(!centre->_run_report_request(QStringLiteral("cash"), MARCH,
                                              out(QStringLiteral("blocked/p.html")), true));
-        QCOMPARE(script.left(), 0);
+        QVERIFY2(pilot.problems().isEmpty(), qPrintable(pilot.problems()));
         QCOMPARE(box_title, QStringLiteral("خطأ في المعاينة"));
         QVERIFY2(box_text.startsWith(QStringLiteral("تعذر فتح معاينة التقرير:\n")), qPrintable(box_text));
         QVERIFY(opened().empty());
@@ -545,22 +546,21 @@ private Q_SLOTS:
         chosen_path = out(QStringLiteral("report"));
         QString box_title;
         QString box_text;
-        ModalScript script({press(replace ? QMessageBox::Yes : QMessageBox::No, &box_title, &box_text)});
+        ModalPilot pilot({press(replace ? QMessageBox::Yes : QMessageBox::No, &box_title, &box_text)});
         const bool written =
             key == QStringLiteral("full") ? centre->_export_pdf() : centre->_run_report_request(key, MARCH);
-        QCOMPARE(script.left(), 0);
+        QVERIFY2(pilot.problems().isEmpty(), qPrintable(pilot.problems()));
         QCOMPARE(box_title, QStringLiteral("استبدال الملف"));
         QCOMPARE(box_text, QStringLiteral("الملف \"report.pdf\" موجود مسبقاً. هل تريد استبداله؟"));
         QCOMPARE(written, replace);
         QCOMPARE(file_bytes(out(QStringLiteral("report.pdf"))).startsWith("%PDF"), replace);
         QCOMPARE(toast_text(*window).isEmpty(), !replace);
 
-        // A name chosen with its ending was the save dialog's own question.
+        // A name chosen with its ending was the save dialog's own question: no box this time.
         chosen_path = out(QStringLiteral("report.pdf"));
-        ModalPilot no_box;
         QVERIFY(key == QStringLiteral("full") ? centre->_export_pdf()
                                               : centre->_run_report_request(key, MARCH));
-        QVERIFY2(no_box.problems().isEmpty(), qPrintable(no_box.problems()));
+        QVERIFY2(pilot.problems().isEmpty(), qPrintable(pilot.problems()));
     }
 
     void a_failing_target_data() {
@@ -593,7 +593,7 @@ private Q_SLOTS:
         }
         QString box_title;
         QString box_text;
-        ModalScript script({press(QMessageBox::Ok, &box_title, &box_text)});
+        ModalPilot pilot({press(QMessageBox::Ok, &box_title, &box_text)});
         bool written = true;
         {
             std::optional<FileSizeLimit> limit;
@@ -604,7 +604,7 @@ private Q_SLOTS:
                                                     : centre->_run_report_request(key, MARCH, target);
         }
         QVERIFY(!written);
-        QCOMPARE(script.left(), 0);
+        QVERIFY2(pilot.problems().isEmpty(), qPrintable(pilot.problems()));
         QCOMPARE(box_title, title);
         QVERIFY2(box_text.startsWith(text) && box_text.size() > text.size(), qPrintable(box_text));
         QCOMPARE(toast_text(*window), QString());
@@ -695,9 +695,9 @@ private Q_SLOTS:
     void no_dashboard_figures_yet() {
         QString box_title;
         QString box_text;
-        ModalScript script({press(QMessageBox::Ok, &box_title, &box_text)});
+        ModalPilot pilot({press(QMessageBox::Ok, &box_title, &box_text)});
         QVERIFY(!centre->_export_pdf(out(QStringLiteral("full.pdf"))));
-        QCOMPARE(script.left(), 0);
+        QVERIFY2(pilot.problems().isEmpty(), qPrintable(pilot.problems()));
         QCOMPARE(box_title, QStringLiteral("ℹ"));
         QCOMPARE(box_text, QStringLiteral("افتح اللوحة المالية أولاً ليتم تجميع البيانات."));
         QVERIFY(!QFileInfo::exists(out(QStringLiteral("full.pdf"))));
@@ -742,7 +742,7 @@ private Q_SLOTS:
         window->period().set_state({days, 0, days, 2});
         refresh->figures = march_summary();
         chosen_path = out(QStringLiteral("full.pdf"));
-        ModalScript script({on_dialog([&](ReportPeriodDialog* dialog) {
+        ModalPilot pilot({on_dialog([&](ReportPeriodDialog* dialog) {
             dialog->date_from->setCurrentIndex(1);
             dialog->btn_preview->click();
             QVERIFY(dialog->btn_export->isEnabled());
@@ -750,7 +750,7 @@ private Q_SLOTS:
             QVERIFY(!dialog->isVisible());
         })});
         centre->_open_report_period_dialog(QStringLiteral("full"));
-        QCOMPARE(script.left(), 0);
+        QVERIFY2(pilot.problems().isEmpty(), qPrintable(pilot.problems()));
         QCOMPARE(window->period().from(), QStringLiteral("2025-03-05"));
         QCOMPARE(opened().size(), size_t(1));
         QCOMPARE(pdf_pages(out(QStringLiteral("full.pdf"))).count, 3);

@@ -23,7 +23,7 @@ QByteArray file_bytes(const QString& path) {
 }
 
 // Picks entry `index` of the restore list and notes what the list offered.
-ModalScript::Answer choose_copy(int index, QStringList* offered = nullptr, QString* preselected = nullptr) {
+ModalPilot::Answer choose_copy(int index, QStringList* offered = nullptr, QString* preselected = nullptr) {
     return [index, offered, preselected](QWidget* modal) {
         auto* dialog = qobject_cast<QInputDialog*>(modal);
         QVERIFY(dialog != nullptr);
@@ -40,7 +40,7 @@ ModalScript::Answer choose_copy(int index, QStringList* offered = nullptr, QStri
     };
 }
 
-ModalScript::Answer type_password(const QString& password) {
+ModalPilot::Answer type_password(const QString& password) {
     return [password](QWidget* modal) {
         auto* dialog = qobject_cast<QInputDialog*>(modal);
         QVERIFY(dialog != nullptr);
@@ -51,7 +51,7 @@ ModalScript::Answer type_password(const QString& password) {
     };
 }
 
-ModalScript::Answer cancel() {
+ModalPilot::Answer cancel() {
     return [](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); };
 }
 
@@ -60,10 +60,11 @@ ModalScript::Answer cancel() {
 class TestBackupCommands : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TempProgramDir> dir;
-    std::unique_ptr<FakePlatform> platform;
-    std::unique_ptr<FakeClock> clock;
-    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<WindowFixture> fixture;
+    TempProgramDir* dir = nullptr;
+    FakePlatform* platform = nullptr;
+    FakeClock* clock = nullptr;
+    MainWindow* window = nullptr;
     int quits = 0;
 
     BackupCommands& commands() { return settings_page(*window)->backup_commands(); }
@@ -72,32 +73,35 @@ class TestBackupCommands : public QObject {
     // A copy of the database as it is now, made through the page's own button.
     QString backup_now() {
         QString text;
-        ModalScript script({press(QMessageBox::Ok, nullptr, &text)});
+        ModalPilot pilot({press(QMessageBox::Ok, nullptr, &text)});
         button_with_text(settings_page(*window), QStringLiteral("نسخ احتياطي"))->click();
         const QString path = backups().list_backups().value(0);
-        [&] { QCOMPARE(text, QStringLiteral("تم حفظ النسخة الاحتياطية:\n") + ltr_isolated(path)); }();
+        [&] {
+            QVERIFY2(pilot.problems().isEmpty(), qPrintable(pilot.problems()));
+            QCOMPARE(text, QStringLiteral("تم حفظ النسخة الاحتياطية:\n") + ltr_isolated(path));
+        }();
         return path;
     }
 
 private Q_SLOTS:
     void init() {
-        dir = std::make_unique<TempProgramDir>();
-        platform = std::make_unique<FakePlatform>();
-        clock = std::make_unique<FakeClock>(QDateTime(QDate(2026, 3, 15), QTime(10, 0, 0)));
+        fixture = std::make_unique<WindowFixture>(QDateTime(QDate(2026, 3, 15), QTime(10, 0, 0)),
+                                                  std::vector<FixtureUser>{});
+        dir = &fixture->dir;
+        platform = &fixture->platform;
+        clock = &fixture->clock;
         {
             auto db = dir->open_db();
             db->upsert_user("owner", "المالك", std::nullopt, sha256("1234"), "admin");
             db->upsert_user("sara", "سارة", std::nullopt, sha256("5678"), "cashier");
             db->set(QStringLiteral("store_name"), QStringLiteral("قبل النسخ"));
         }
-        window = open_window(*dir, *platform, *clock, QStringLiteral("sara"));
+        window = &fixture->open(admin_components(), QStringLiteral("sara"));
+        window->hide_launch_screen();
         quits = 0;
         commands().quit_program = [this] { ++quits; };
     }
-    void cleanup() {
-        window.reset();
-        dir.reset();
-    }
+    void cleanup() { fixture.reset(); }
 
     void the_commands_check_the_settings_right_themselves() {
         {
@@ -109,10 +113,10 @@ private Q_SLOTS:
             seen.push_back(QString::fromLatin1(modal->metaObject()->className()));
             qobject_cast<QDialog*>(modal)->accept();
         };
-        ModalScript script({blocked, blocked});
+        ModalPilot pilot({blocked, blocked});
         commands()._manual_backup();
         commands()._restore_backup();
-        QCOMPARE(script.left(), 0);
+        QVERIFY2(pilot.problems().isEmpty(), qPrintable(pilot.problems()));
         QCOMPARE(seen, (std::vector<QString>{"nuvra::BlockedPageDialog", "nuvra::BlockedPageDialog"}));
         QVERIFY(backups().list_backups().isEmpty());
     }
@@ -142,8 +146,9 @@ private Q_SLOTS:
         clock->set(QDateTime(QDate(2026, 3, 15), QTime(11, 30, 0)));
         window->_nav(P_DASH);
         {
-            ModalScript script({press(QMessageBox::Ok)});
+            ModalPilot pilot({press(QMessageBox::Ok)});
             commands()._manual_backup();
+            QVERIFY2(pilot.problems().isEmpty(), qPrintable(pilot.problems()));
         }
         window->_nav(P_SETTINGS);
         QVERIFY2(panel().contains(QStringLiteral("2026-03-15  11:30")), qPrintable(panel().join('|')));
@@ -154,8 +159,9 @@ private Q_SLOTS:
         QFile::remove(dir->db_path());
         QString title;
         QString text;
-        ModalScript script({press(QMessageBox::Ok, &title, &text)});
+        ModalPilot pilot({press(QMessageBox::Ok, &title, &text)});
         commands()._manual_backup();
+        QVERIFY2(pilot.problems().isEmpty(), qPrintable(pilot.problems()));
         QCOMPARE(title, QStringLiteral("خطأ"));
         QCOMPARE(text, QStringLiteral("فشل النسخ: ملف قاعدة البيانات غير موجود"));
     }
@@ -163,8 +169,9 @@ private Q_SLOTS:
     void no_backups_yet() {
         QString title;
         QString text;
-        ModalScript script({press(QMessageBox::Ok, &title, &text)});
+        ModalPilot pilot({press(QMessageBox::Ok, &title, &text)});
         commands()._restore_backup();
+        QVERIFY2(pilot.problems().isEmpty(), qPrintable(pilot.problems()));
         QCOMPARE(title, QStringLiteral("ℹ"));
         QCOMPARE(text, QStringLiteral("لا توجد نسخ احتياطية بعد."));
         QVERIFY(window->db_open());
@@ -220,7 +227,7 @@ private Q_SLOTS:
         const QByteArray live = file_bytes(dir->db_path());
 
         QString text;
-        std::vector<ModalScript::Answer> answers;
+        std::vector<ModalPilot::Answer> answers;
         if (way == QLatin1String("list")) {
             answers = {cancel()};
         } else if (way == QLatin1String("cancel password")) {
@@ -236,9 +243,9 @@ private Q_SLOTS:
                                                                     : QStringLiteral("5678 ");
             answers = {choose_copy(0), type_password(typed), press(QMessageBox::Ok, nullptr, &text)};
         }
-        ModalScript script(answers);
+        ModalPilot pilot(answers);
         commands()._restore_backup();
-        QCOMPARE(script.left(), 0);
+        QVERIFY2(pilot.problems().isEmpty(), qPrintable(pilot.problems()));
         QCOMPARE(text, warning);
         QVERIFY(window->db_open());
         QCOMPARE(window->db().get(QStringLiteral("store_name"), QString()), QStringLiteral("بعد النسخ"));
@@ -250,13 +257,14 @@ private Q_SLOTS:
     void the_last_warning_defaults_to_no() {
         backup_now();
         QMessageBox::StandardButton preselected = QMessageBox::NoButton;
-        ModalScript script({choose_copy(0), type_password(QStringLiteral("5678")), [&](QWidget* modal) {
-                                auto* box = qobject_cast<QMessageBox*>(modal);
-                                preselected = box->standardButton(box->defaultButton());
-                                QCOMPARE(box->windowTitle(), QStringLiteral("تحذير — استعادة النسخة"));
-                                box->button(QMessageBox::No)->click();
-                            }});
+        ModalPilot pilot({choose_copy(0), type_password(QStringLiteral("5678")), [&](QWidget* modal) {
+                              auto* box = qobject_cast<QMessageBox*>(modal);
+                              preselected = box->standardButton(box->defaultButton());
+                              QCOMPARE(box->windowTitle(), QStringLiteral("تحذير — استعادة النسخة"));
+                              box->button(QMessageBox::No)->click();
+                          }});
         commands()._restore_backup();
+        QVERIFY2(pilot.problems().isEmpty(), qPrintable(pilot.problems()));
         QCOMPARE(preselected, QMessageBox::No);
     }
 
@@ -275,10 +283,10 @@ private Q_SLOTS:
         QString preselected;
         QString title;
         QString text;
-        ModalScript script({choose_copy(0, nullptr, &preselected), type_password(QStringLiteral("5678")),
-                            press(QMessageBox::Yes), press(QMessageBox::Ok, &title, &text)});
+        ModalPilot pilot({choose_copy(0, nullptr, &preselected), type_password(QStringLiteral("5678")),
+                          press(QMessageBox::Yes), press(QMessageBox::Ok, &title, &text)});
         commands()._restore_backup();
-        QCOMPARE(script.left(), 0);
+        QVERIFY2(pilot.problems().isEmpty(), qPrintable(pilot.problems()));
         QVERIFY(preselected.endsWith(QFileInfo(damaged).fileName()));
         QCOMPARE(title, QStringLiteral("خطأ"));
         QVERIFY2(text.startsWith(QStringLiteral("فشلت الاستعادة: ")) && text.size() > 16, qPrintable(text));
@@ -304,10 +312,10 @@ private Q_SLOTS:
 
         QStringList offered;
         QString done_title;
-        ModalScript script({choose_copy(1, &offered), type_password(QStringLiteral("5678")),
-                            press(QMessageBox::Yes), press(QMessageBox::Ok, &done_title)});
+        ModalPilot pilot({choose_copy(1, &offered), type_password(QStringLiteral("5678")),
+                          press(QMessageBox::Yes), press(QMessageBox::Ok, &done_title)});
         commands()._restore_backup();
-        QCOMPARE(script.left(), 0);
+        QVERIFY2(pilot.problems().isEmpty(), qPrintable(pilot.problems()));
         QCOMPARE(offered, (QStringList{restore_choice_text(newer), restore_choice_text(older)}));
         QCOMPARE(done_title, QStringLiteral(" تمت الاستعادة"));
         QCOMPARE(platform->process_.restarts, 1);
@@ -317,7 +325,7 @@ private Q_SLOTS:
 
         // Closing the old run writes nothing into the restored file.
         window->close();
-        window.reset();
+        fixture->window.reset();
         QCOMPARE(file_bytes(dir->db_path()), copy);
         QCOMPARE(DB(dir->db_path()).get(QStringLiteral("store_name"), QString()),
                  QStringLiteral("قبل النسخ"));
@@ -328,10 +336,10 @@ private Q_SLOTS:
         platform->process_.succeed = false;
         QString title;
         QString text;
-        ModalScript script({choose_copy(0), type_password(QStringLiteral("5678")), press(QMessageBox::Yes),
-                            press(QMessageBox::Ok), press(QMessageBox::Ok, &title, &text)});
+        ModalPilot pilot({choose_copy(0), type_password(QStringLiteral("5678")), press(QMessageBox::Yes),
+                          press(QMessageBox::Ok), press(QMessageBox::Ok, &title, &text)});
         commands()._restore_backup();
-        QCOMPARE(script.left(), 0);
+        QVERIFY2(pilot.problems().isEmpty(), qPrintable(pilot.problems()));
         QCOMPARE(platform->process_.restarts, 1);
         QCOMPARE(title, QStringLiteral("خطأ"));
         QVERIFY(text.contains(QStringLiteral("شغّل البرنامج يدوياً")));

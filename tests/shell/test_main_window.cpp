@@ -23,6 +23,7 @@
 #include "shell/login_dialog.h"
 #include "shell/main_window.h"
 #include "shell/topbar.h"
+#include "stand_ins.h"
 #include "ui/notif.h"
 #include "window_fixture.h"
 
@@ -30,36 +31,6 @@ using namespace nuvra;
 using namespace nuvra::testing;
 
 namespace {
-
-class FakeLedger : public QObject, public MidnightComponent, public RefreshComponent {
-public:
-    explicit FakeLedger(Shell& shell, QObject* parent)
-        : QObject(parent),
-          midnight_(shell.registry().midnight, this),
-          refresh_(shell.registry().refresh, this) {}
-    void _start_midnight_timer() override {}
-    void _check_auto_relay_card() override {}
-    void _do_auto_relay(const QString& date) override { relayed << date; }
-    void _relay_reminder_at_close() override { steps << QStringLiteral("relay reminder"); }
-    bool _refresh_all() override {
-        ++refreshes;
-        return refresh_succeeds;
-    }
-    void _pop_combos() override {}
-    std::vector<DayRecord> _get_filtered() override { return {}; }
-    void _refresh_dashboard() override {}
-    void _reset_filters() override {}
-    void _filter_this_month() override {}
-
-    QStringList relayed;
-    QStringList steps;
-    int refreshes = 0;
-    bool refresh_succeeds = true;
-
-private:
-    Registration<MidnightComponent> midnight_;
-    Registration<RefreshComponent> refresh_;
-};
 
 // A page whose hook counts its showings and answers Ctrl+S with the outcome it is given.
 class FakePage : public QWidget, public PageHook {
@@ -82,20 +53,21 @@ private:
     Registration<PageHook> hook_;
 };
 
-// Whatever modal dialog shows next, its class name, rejected or accepted by `answer`.
+// A modal dialog's class name and its title line.
 struct ModalSeen {
     QString kind;
     QString text;
 };
 
-void expect_blocked_dialog(ModalSeen& seen) {
-    on_next_modal([&seen](QWidget* modal) {
+// Notes the dialog in `seen` and accepts it.
+ModalPilot::Answer note_and_accept(ModalSeen& seen) {
+    return [&seen](QWidget* modal) {
         seen.kind = QString::fromLatin1(modal->metaObject()->className());
         if (auto* title = modal->findChild<QLabel*>(QStringLiteral("blocked_title"))) {
             seen.text = title->text();
         }
         qobject_cast<QDialog*>(modal)->accept();
-    });
+    };
 }
 
 QWidget* launch_card(LaunchScreen* launch, int target) {
@@ -113,11 +85,10 @@ QWidget* launch_card(LaunchScreen* launch, int target) {
 class TestMainWindow : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TempProgramDir> dir;
-    std::unique_ptr<FakePlatform> platform;
-    std::unique_ptr<FakeClock> clock;
+    std::unique_ptr<WindowFixture> fixture;
     FakeCashier* cashier = nullptr;
-    FakeLedger* ledger = nullptr;
+    RecordingMidnight* midnight = nullptr;
+    RecordingRefresh* refresh = nullptr;
     FakePage* entry = nullptr;
     FakePage* notes = nullptr;
 
@@ -128,8 +99,12 @@ class TestMainWindow : public QObject {
             return cashier;
         });
         set.controllers.push_back([this](Shell& shell, QObject* parent) {
-            ledger = new FakeLedger(shell, parent);
-            return ledger;
+            midnight = new RecordingMidnight(shell, parent);
+            return midnight;
+        });
+        set.controllers.push_back([this](Shell& shell, QObject* parent) {
+            refresh = new RecordingRefresh(shell, parent);
+            return refresh;
         });
         set.pages[P_ENTRY] = [this](Shell& shell, QWidget* parent) {
             entry = new FakePage(shell, P_ENTRY, parent);
@@ -142,29 +117,27 @@ class TestMainWindow : public QObject {
         return set;
     }
 
-    std::unique_ptr<MainWindow> open(const QString& user) {
-        auto window = std::make_unique<MainWindow>(std::make_unique<DB>(dir->db_path()), user, *platform,
-                                                   *clock, fakes());
-        window->resize(1200, 760);
-        window->show();
-        QTest::qWait(10);
-        return window;
-    }
+    static constexpr QSize window_size{1200, 760};
+
+    MainWindow* open(const QString& user) { return &fixture->open(fakes(), user, window_size); }
 
 private Q_SLOTS:
     void init() {
-        dir = std::make_unique<TempProgramDir>();
-        platform = std::make_unique<FakePlatform>();
-        clock = std::make_unique<FakeClock>(QDateTime(QDate(2026, 3, 16), QTime(10, 0)));
-        auto db = dir->open_db();
-        db->upsert_user("admin", "المدير", std::nullopt, sha256("1234"), "admin");
-        db->upsert_user("sara", "سارة", std::nullopt, sha256("5678"), "cashier");
-        db->exec(QStringLiteral("UPDATE users SET allowed_pages = 'pos' WHERE username = 'sara'"));
+        fixture = std::make_unique<WindowFixture>(
+            QDateTime(QDate(2026, 3, 16), QTime(10, 0)),
+            std::vector<FixtureUser>{
+                {QStringLiteral("admin"), QStringLiteral("1234"), QStringLiteral("admin"), {}},
+                {QStringLiteral("sara"), QStringLiteral("5678"), QStringLiteral("cashier"),
+                 QStringLiteral("pos")}});
+        auto db = fixture->db();
+        // The names the launch screen greets them by.
+        db->exec(QStringLiteral("UPDATE users SET display_name = 'المدير' WHERE username = 'admin'"));
+        db->exec(QStringLiteral("UPDATE users SET display_name = 'سارة' WHERE username = 'sara'"));
         db->exec(QStringLiteral("CREATE TABLE app_state (key TEXT PRIMARY KEY, value TEXT DEFAULT '')"));
         db->close();
     }
 
-    void cleanup() { dir.reset(); }
+    void cleanup() { fixture.reset(); }
 
     void window_size_and_launch_cover() {
         auto window = open("admin");
@@ -196,34 +169,34 @@ private Q_SLOTS:
         };
 
         ModalSeen seen;
-        expect_blocked_dialog(seen);
-        QTest::keyClick(window.get(), Qt::Key_1, Qt::ControlModifier);
+        ModalPilot pilot({note_and_accept(seen)});
+        QTest::keyClick(window, Qt::Key_1, Qt::ControlModifier);
         QCOMPARE(seen.kind, QStringLiteral("nuvra::BlockedPageDialog"));
         QCOMPARE(seen.text, QStringLiteral("هذا القسم خارج نطاق صلاحياتك"));
         QCOMPARE(window->stack()->currentIndex(), int(P_CASHIER));
 
         seen = {};
-        expect_blocked_dialog(seen);
+        pilot.expect(note_and_accept(seen));
         QTest::mouseClick(button_of(P_DASH), Qt::LeftButton);
         QCOMPARE(seen.kind, QStringLiteral("nuvra::BlockedPageDialog"));
         QVERIFY(!button_of(P_DASH)->isChecked());
         QVERIFY(button_of(P_CASHIER)->isChecked());
 
         seen = {};
-        expect_blocked_dialog(seen);
+        pilot.expect(note_and_accept(seen));
         QTest::mouseClick(bar->_btn_export_pdf, Qt::LeftButton);
         QCOMPARE(seen.kind, QStringLiteral("nuvra::BlockedPageDialog"));
 
         window->show_launch_screen();
         LaunchScreen* launch = window->launch_screen();
         seen = {};
-        expect_blocked_dialog(seen);
+        pilot.expect(note_and_accept(seen));
         QTest::mousePress(launch_card(launch, P_DASH), Qt::LeftButton);
         QCOMPARE(seen.kind, QStringLiteral("nuvra::BlockedPageDialog"));
         QVERIFY(launch->isVisible());
 
         seen = {};
-        expect_blocked_dialog(seen);
+        pilot.expect(note_and_accept(seen));
         QTest::mouseClick(launch->btn_settings, Qt::LeftButton);
         QCOMPARE(seen.kind, QStringLiteral("nuvra::BlockedPageDialog"));
         QVERIFY(launch->isVisible());
@@ -231,6 +204,7 @@ private Q_SLOTS:
         // The point-of-sale card is allowed and goes through the cashier.
         QTest::mousePress(launch_card(launch, LaunchScreen::POS_TARGET), Qt::LeftButton);
         QCOMPARE(cashier->opened, 1);
+        QVERIFY2(pilot.problems().isEmpty(), qPrintable(pilot.problems()));
     }
 
     void nothing_under_the_launch_screen_takes_focus_or_keys() {
@@ -238,14 +212,13 @@ private Q_SLOTS:
         auto window = open("sara");
         window->stack()->setCurrentIndex(P_NOTES);
         for (int press = 0; press < 40; ++press) {
-            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window.get(),
-                            Qt::Key_Tab);
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window, Qt::Key_Tab);
             QWidget* focus = QApplication::focusWidget();
             QVERIFY2(focus == nullptr ||
                          (!window->stack()->isAncestorOf(focus) && !window->top_bar()->isAncestorOf(focus)),
                      qPrintable(focus->metaObject()->className()));
         }
-        QTest::keyClicks(QApplication::focusWidget() ? QApplication::focusWidget() : window.get(),
+        QTest::keyClicks(QApplication::focusWidget() ? QApplication::focusWidget() : window,
                          QStringLiteral("abc"));
         QCOMPARE(notes->field->text(), QString());
         QTest::mouseClick(notes->field, Qt::LeftButton);
@@ -307,7 +280,8 @@ private Q_SLOTS:
         auto window = open("ghost");
         QVERIFY(!window->page_allowed("pos"));
         QVERIFY(!window->page_allowed("dash"));
-        auto admin = open("admin");
+        auto admin = open_window(fixture->dir, fixture->platform, fixture->clock, QStringLiteral("admin"),
+                                 fakes(), window_size);
         for (const QString key : {"pos", "dash", "entry", "items", "inv", "notes", "emp", "ai", "settings"}) {
             QVERIFY(admin->page_allowed(key));
         }
@@ -327,7 +301,7 @@ private Q_SLOTS:
         QVERIFY(!window->top_bar()->_btn_export_pdf->isVisible());
         // Shortcuts switch the page under the launch screen without hiding it.
         window->show_launch_screen();
-        QTest::keyClick(window.get(), Qt::Key_1, Qt::ControlModifier);
+        QTest::keyClick(window, Qt::Key_1, Qt::ControlModifier);
         QCOMPARE(window->stack()->currentIndex(), int(P_DASH));
         QVERIFY(window->launch_screen()->isVisible());
     }
@@ -335,25 +309,27 @@ private Q_SLOTS:
     void lock_and_sign_in_again() {
         auto window = open("admin");
         LaunchScreen* first = window->launch_screen();
-        on_next_modal([](QWidget* modal) {
+        ModalPilot pilot({[](QWidget* modal) {
             auto* picker = modal->findChild<QComboBox*>(QStringLiteral("cmb_user"));
             picker->setCurrentIndex(picker->findData(QStringLiteral("sara")));
             QTest::keyClicks(modal->findChild<QLineEdit*>(QStringLiteral("txt_pwd")), QStringLiteral("5678"));
             QTest::keyClick(modal->findChild<QLineEdit*>(QStringLiteral("txt_pwd")), Qt::Key_Return);
-        });
+        }});
         QTest::mouseClick(first->btn_sign_out, Qt::LeftButton);
         QCOMPARE(window->current_user(), QStringLiteral("sara"));
         QTRY_VERIFY(window->launch_screen() != first);
         QVERIFY(window->launch_screen()->isVisible());
         QVERIFY(window->launch_screen()->launch_user_label->text().startsWith(QStringLiteral("سارة")));
         QVERIFY(window->db_open());
+        QVERIFY2(pilot.problems().isEmpty(), qPrintable(pilot.problems()));
     }
 
     void cancelling_the_lock_closes_like_the_window() {
         auto window = open("admin");
-        on_next_modal([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
+        ModalPilot pilot({[](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); }});
         window->_lock();
-        QCOMPARE(ledger->steps, QStringList{"relay reminder"});
+        QVERIFY2(pilot.problems().isEmpty(), qPrintable(pilot.problems()));
+        QCOMPARE(midnight->reminders_at_close, 1);
         QCOMPARE(cashier->orders_saved, 1);
         QVERIFY(!window->db_open());
     }
@@ -362,7 +338,7 @@ private Q_SLOTS:
         auto window = open("admin");
         window->close();
         window->close();
-        QCOMPARE(ledger->steps, QStringList{"relay reminder"});
+        QCOMPARE(midnight->reminders_at_close, 1);
         QCOMPARE(cashier->orders_saved, 1);
         QVERIFY(!window->db_open());
     }
@@ -371,7 +347,7 @@ private Q_SLOTS:
         auto window = open("admin");
         window->release_database();
         window->close();
-        QVERIFY(ledger->steps.isEmpty());
+        QCOMPARE(midnight->reminders_at_close, 0);
         QCOMPARE(cashier->orders_saved, 0);
     }
 
@@ -392,50 +368,52 @@ private Q_SLOTS:
             auto window = open("sara");
             window->stack()->setCurrentIndex(P_NOTES);  // left open by an administrator before a lock
             ModalSeen seen;
-            expect_blocked_dialog(seen);
-            QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
+            ModalPilot pilot({note_and_accept(seen)});
+            QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
             QCOMPARE(seen.kind, QStringLiteral("nuvra::BlockedPageDialog"));
             QCOMPARE(notes->saves, 0);
+            QVERIFY2(pilot.problems().isEmpty(), qPrintable(pilot.problems()));
+            fixture->window.reset();
         }
         auto window = open("admin");
         window->stack()->setCurrentIndex(P_NOTES);
-        QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
+        QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(notes->saves, 1);
         QCOMPARE(toast_text(*window), QStringLiteral("تم حفظ الملاحظات"));
 
         window->stack()->setCurrentIndex(P_ENTRY);
         window->notif_bar()->hide();
         entry->next_save = SaveResult::nothing();
-        QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
+        QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(toast_text(*window), QString());
         entry->next_save = SaveResult::failed(QStringLiteral("database is locked"));
-        QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
+        QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(toast_text(*window), QStringLiteral("database is locked"));
 
         window->stack()->setCurrentIndex(P_DASH);
         window->notif_bar()->hide();
-        QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
+        QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(toast_text(*window), QString());
     }
 
     void f5_refreshes_everything() {
         auto window = open("admin");
-        const int before = ledger->refreshes;
-        QTest::keyClick(window.get(), Qt::Key_F5, Qt::ControlModifier);
-        QCOMPARE(ledger->refreshes, before + 1);
+        const int before = refresh->runs;
+        QTest::keyClick(window, Qt::Key_F5, Qt::ControlModifier);
+        QCOMPARE(refresh->runs, before + 1);
         QCOMPARE(toast_text(*window), QStringLiteral("تم تحديث جميع البيانات"));
 
         // A refresh that met a failure keeps the failure's toast.
         window->notif_bar()->hide();
-        ledger->refresh_succeeds = false;
-        QTest::keyClick(window.get(), Qt::Key_F5);
-        QCOMPARE(ledger->refreshes, before + 2);
+        refresh->succeeds = false;
+        QTest::keyClick(window, Qt::Key_F5);
+        QCOMPARE(refresh->runs, before + 2);
         QCOMPARE(toast_text(*window), QString());
     }
 
     void a_damaged_file_is_reported_after_the_window_shows() {
         {
-            DB db(dir->db_path());
+            DB db(fixture->dir.db_path());
             db.exec(QStringLiteral("CREATE TABLE journal_lines(text TEXT)"));
             Transaction transaction(db);
             for (int i = 0; i < 2000; ++i) {
@@ -446,16 +424,16 @@ private Q_SLOTS:
         }
         {
             // A page in the middle of the file, far from the users, overwritten as a failing disk would.
-            QFile file(dir->db_path());
+            QFile file(fixture->dir.db_path());
             QVERIFY(file.open(QIODevice::ReadWrite));
             QVERIFY(file.size() > 60 * 4096);
             file.seek(50 * 4096);
             file.write(QByteArray(4096, '\x55'));
         }
-        const QString log_path = dir->file(QStringLiteral("check.log"));
+        const QString log_path = fixture->dir.file(QStringLiteral("check.log"));
         error_log::open(log_path);
         QString box_text;
-        ModalScript script({[&box_text](QWidget* modal) {
+        ModalPilot pilot({[&box_text](QWidget* modal) {
             QCOMPARE(modal->objectName(), QStringLiteral("database_error_box"));
             box_text = qobject_cast<QMessageBox*>(modal)->text();
             qobject_cast<QMessageBox*>(modal)->accept();
@@ -463,7 +441,7 @@ private Q_SLOTS:
         auto window = open("admin");
         QTRY_VERIFY(window->integrity_check()->done());
         QVERIFY(window->integrity_check()->verdict() != QStringLiteral("ok"));
-        QTRY_COMPARE(script.left(), 0);
+        QTRY_VERIFY2(pilot.problems().isEmpty(), qPrintable(pilot.problems()));
         QVERIFY(box_text.startsWith(QStringLiteral("تعذر فتح قاعدة البيانات:\n")));
         error_log::close();
         QFile log(log_path);
@@ -472,16 +450,16 @@ private Q_SLOTS:
     }
 
     void a_copy_cut_short_leaves_nothing_behind_at_the_next_start() {
-        QDir(dir->path()).mkpath(QStringLiteral("backups"));
-        const QString stale = dir->file(QStringLiteral(
+        QDir(fixture->dir.path()).mkpath(QStringLiteral("backups"));
+        const QString stale = fixture->dir.file(QStringLiteral(
             "backups/.nuvra_admin_backup_20260315_100000.db.0123456789abcdef0123456789abcdef.tmp"));
-        const QString kept = dir->file(QStringLiteral("backups/notes.txt"));
+        const QString kept = fixture->dir.file(QStringLiteral("backups/notes.txt"));
         for (const QString& path : {stale, kept}) {
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write("x");
         }
-        auto window = open("admin");
+        open("admin");
         QVERIFY(!QFileInfo::exists(stale));
         QVERIFY(QFileInfo::exists(kept));
     }

@@ -31,12 +31,12 @@ void type_into(QWidget* dialog, const char* name, const QString& text) {
     dialog->findChild<QLineEdit*>(QString::fromLatin1(name))->insert(text);
 }
 
-// Rejects the next modal dialog, keeping its class name in `shown`.
-void reject_next_dialog(QString& shown) {
-    on_next_modal([&shown](QWidget* modal) {
+// Rejects the dialog, keeping its class name in `shown`.
+ModalPilot::Answer reject_noting(QString& shown) {
+    return [&shown](QWidget* modal) {
         shown = QString::fromLatin1(modal->metaObject()->className());
         qobject_cast<QDialog*>(modal)->reject();
-    });
+    };
 }
 
 // Closes the main window once it is on screen, ending the event loop.
@@ -85,8 +85,9 @@ private Q_SLOTS:
         FakePlatform platform;
         FakeClock clock;
         QString shown;
-        reject_next_dialog(shown);
+        ModalPilot pilot({reject_noting(shown)});
         QCOMPARE(run_program(platform, clock, ComponentSet()), 0);
+        QVERIFY2(pilot.problems().isEmpty(), qPrintable(pilot.problems()));
         QCOMPARE(shown, QStringLiteral("nuvra::FirstRunDialog"));
         QVERIFY(QFile::exists(dir.db_path()));
         DB db(dir.db_path());
@@ -98,7 +99,7 @@ private Q_SLOTS:
         TempProgramDir dir;
         FakePlatform platform;
         FakeClock clock;
-        on_next_modal([](QWidget* setup) {
+        const ModalPilot::Answer set_up = [](QWidget* setup) {
             type_into(setup, "txt_store", QStringLiteral("مقهى الزاوية"));
             type_into(setup, "txt_user", QStringLiteral("admin"));
             type_into(setup, "txt_name", QStringLiteral("أحمد"));
@@ -109,17 +110,19 @@ private Q_SLOTS:
                     button->click();
                 }
             }
-            // The sign-in follows the set-up.
-            on_next_modal([](QWidget* login) {
-                QCOMPARE(QString::fromLatin1(login->metaObject()->className()),
-                         QStringLiteral("nuvra::LoginDialog"));
-                type_into(login, "txt_pwd", QStringLiteral("1234"));
-                QTest::keyClick(login->findChild<QLineEdit*>(QStringLiteral("txt_pwd")), Qt::Key_Return);
-            });
-        });
+        };
+        // The sign-in follows the set-up.
+        const ModalPilot::Answer sign_in = [](QWidget* login) {
+            QCOMPARE(QString::fromLatin1(login->metaObject()->className()),
+                     QStringLiteral("nuvra::LoginDialog"));
+            type_into(login, "txt_pwd", QStringLiteral("1234"));
+            QTest::keyClick(login->findChild<QLineEdit*>(QStringLiteral("txt_pwd")), Qt::Key_Return);
+        };
+        ModalPilot pilot({set_up, sign_in});
         bool window_seen = false;
         close_main_window_when_shown(window_seen);
         QCOMPARE(run_program(platform, clock, ComponentSet()), 0);
+        QVERIFY2(pilot.problems().isEmpty(), qPrintable(pilot.problems()));
         QVERIFY(window_seen);
         DB db(dir.db_path());
         QCOMPARE(db.get("store_name"), std::optional<QString>(QStringLiteral("مقهى الزاوية")));
@@ -132,8 +135,9 @@ private Q_SLOTS:
         FakePlatform platform;
         FakeClock clock;
         QString shown;
-        reject_next_dialog(shown);
+        ModalPilot pilot({reject_noting(shown)});
         QCOMPARE(run_program(platform, clock, ComponentSet()), 0);
+        QVERIFY2(pilot.problems().isEmpty(), qPrintable(pilot.problems()));
         QCOMPARE(shown, QStringLiteral("nuvra::LoginDialog"));
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             QVERIFY(qobject_cast<MainWindow*>(widget) == nullptr);
@@ -151,11 +155,12 @@ private Q_SLOTS:
         FakePlatform platform;
         FakeClock clock;
         QString message;
-        on_next_modal([&message](QWidget* modal) {
+        ModalPilot pilot({[&message](QWidget* modal) {
             message = qobject_cast<QMessageBox*>(modal)->text();
             qobject_cast<QMessageBox*>(modal)->accept();
-        });
+        }});
         QCOMPARE(run_program(platform, clock, ComponentSet()), 1);
+        QVERIFY2(pilot.problems().isEmpty(), qPrintable(pilot.problems()));
         error_log::close();
         QVERIFY(message.contains(QStringLiteral("file is not a database")));
         QFile log(dir.file(ERROR_LOG_FILE));
@@ -174,14 +179,15 @@ private Q_SLOTS:
         FakeClock clock;
         QString shown;
         QString message;
-        on_next_modal([&shown, &message](QWidget* modal) {
+        ModalPilot pilot({[&shown, &message](QWidget* modal) {
             shown = QString::fromLatin1(modal->metaObject()->className());
             if (auto* box = qobject_cast<QMessageBox*>(modal)) {
                 message = box->text();
             }
             qobject_cast<QDialog*>(modal)->reject();
-        });
+        }});
         QCOMPARE(run_program(platform, clock, ComponentSet()), 1);
+        QVERIFY2(pilot.problems().isEmpty(), qPrintable(pilot.problems()));
         QCOMPARE(shown, QStringLiteral("QMessageBox"));
         QCOMPARE(message, QStringLiteral("تعذر فتح قاعدة البيانات:\nattempt to write a readonly database"));
     }

@@ -23,7 +23,7 @@ T* child(QWidget* root, const char* name) {
 }
 
 // Types the password into the confirmation prompt and presses Enter in its field.
-ModalScript::Answer confirm_with(const QString& password, QString* error = nullptr) {
+ModalPilot::Answer confirm_with(const QString& password, QString* error = nullptr) {
     return [password, error](QWidget* modal) {
         QCOMPARE(modal->objectName(), QStringLiteral("confirm_dialog"));
         QLineEdit* field = child<QLineEdit>(modal, "txt_confirm_pwd");
@@ -40,12 +40,14 @@ ModalScript::Answer confirm_with(const QString& password, QString* error = nullp
 class TestUsersRoles : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TempProgramDir> dir;
-    std::unique_ptr<FakePlatform> platform;
-    std::unique_ptr<FakeClock> clock;
+    std::unique_ptr<WindowFixture> fixture;
+    TempProgramDir* dir = nullptr;
 
-    std::unique_ptr<MainWindow> open(const QString& user) {
-        return open_window(*dir, *platform, *clock, user);
+    // The window past its launch screen.
+    MainWindow* open(const QString& user) {
+        MainWindow& window = fixture->open(admin_components(), user);
+        window.hide_launch_screen();
+        return &window;
     }
     DB db() const { return DB(dir->db_path()); }
     qint64 id_of(const QString& username) {
@@ -76,13 +78,13 @@ class TestUsersRoles : public QObject {
 
 private Q_SLOTS:
     void init() {
-        dir = std::make_unique<TempProgramDir>();
-        platform = std::make_unique<FakePlatform>();
-        clock = std::make_unique<FakeClock>();
+        fixture = std::make_unique<WindowFixture>(QDateTime(QDate(2026, 3, 15), QTime(10, 0)),
+                                                  std::vector<FixtureUser>{});
+        dir = &fixture->dir;
         DB store(dir->db_path());
         store.upsert_user("owner", "المالك", std::nullopt, sha256("1234"), "admin");
     }
-    void cleanup() { dir.reset(); }
+    void cleanup() { fixture.reset(); }
 
     // ---- rules
 
@@ -242,23 +244,24 @@ private Q_SLOTS:
         }
         auto window = open(user.isEmpty() ? QStringLiteral("ghost") : user);
         QString seen;
-        ModalScript script({[&seen](QWidget* modal) {
+        ModalPilot pilot({[&seen](QWidget* modal) {
             seen = QString::fromLatin1(modal->metaObject()->className());
             qobject_cast<QDialog*>(modal)->reject();
         }});
         QVERIFY(window->registry().users_roles != nullptr);
         window->registry().users_roles->_open_users_roles_dialog();
+        QVERIFY2(pilot.problems().isEmpty(), qPrintable(pilot.problems()));
         QCOMPARE(seen, opens ? QStringLiteral("nuvra::UsersRolesDialog")
                              : QStringLiteral("nuvra::BlockedPageDialog"));
     }
 
     void adding_an_account() {
         auto window = open("owner");
-        UsersRolesDialog dialog(*window, window.get());
+        UsersRolesDialog dialog(*window, window);
         QCOMPARE(card_names(dialog), QStringList{"owner"});
         QString first_error;
         QString second_error;
-        ModalScript script({
+        ModalPilot pilot({
             [&](QWidget* add) {
                 QCOMPARE(add->objectName(), QStringLiteral("add_user_dialog"));
                 QCOMPARE(child<QComboBox>(add, "cmb_role")->currentText(), QStringLiteral("cashier"));
@@ -275,7 +278,7 @@ private Q_SLOTS:
             confirm_with(QStringLiteral("1234")),
         });
         dialog._add_user_dialog();
-        QCOMPARE(script.left(), 0);
+        QVERIFY2(pilot.problems().isEmpty(), qPrintable(pilot.problems()));
         QCOMPARE(first_error, QStringLiteral(" كلمة المرور مطلوبة"));
         QCOMPARE(second_error, QStringLiteral("كلمة المرور غير صحيحة "));
         QCOMPARE(column("sara", "password_hash"), sha256(QStringLiteral("5678")));
@@ -288,9 +291,9 @@ private Q_SLOTS:
 
     void cancelling_the_confirmation_adds_nothing() {
         auto window = open("owner");
-        UsersRolesDialog dialog(*window, window.get());
+        UsersRolesDialog dialog(*window, window);
         bool still_open = false;
-        ModalScript script({
+        ModalPilot pilot({
             [](QWidget* add) {
                 child<QLineEdit>(add, "txt_new_user")->setText(QStringLiteral("sara"));
                 child<QLineEdit>(add, "txt_new_pwd")->setText(QStringLiteral("5678"));
@@ -304,7 +307,7 @@ private Q_SLOTS:
             },
         });
         dialog._add_user_dialog();
-        QCOMPARE(script.left(), 0);
+        QVERIFY2(pilot.problems().isEmpty(), qPrintable(pilot.problems()));
         QVERIFY(still_open);
         QCOMPARE(db().user_count(), 1);
     }
@@ -324,10 +327,10 @@ private Q_SLOTS:
         QFETCH(QString, password);
         add_user("sara", "cashier");
         auto window = open("owner");
-        UsersRolesDialog dialog(*window, window.get());
+        UsersRolesDialog dialog(*window, window);
         int ticked_at_open = 0;
         bool role_enabled = false;
-        ModalScript script({
+        ModalPilot pilot({
             [&](QWidget* edit) {
                 QCOMPARE(edit->windowTitle(), QStringLiteral("صلاحيات: @sara"));
                 role_enabled = child<QComboBox>(edit, "cmb_role")->isEnabled();
@@ -345,7 +348,7 @@ private Q_SLOTS:
             confirm_with(QStringLiteral("1234")),
         });
         dialog._edit_user_dialog(id_of("sara"), "sara", "cashier", "sara");
-        QCOMPARE(script.left(), 0);
+        QVERIFY2(pilot.problems().isEmpty(), qPrintable(pilot.problems()));
         QCOMPARE(ticked_at_open, 11);
         QVERIFY(role_enabled);
         QCOMPARE(column("sara", "allowed_pages"), QStringLiteral("pos,entry,printer"));
@@ -357,9 +360,9 @@ private Q_SLOTS:
     void unticking_every_page_is_refused() {
         add_user("sara", "cashier", "pos,dash");
         auto window = open("owner");
-        UsersRolesDialog dialog(*window, window.get());
+        UsersRolesDialog dialog(*window, window);
         QStringList ticked;
-        ModalScript script({[&](QWidget* edit) {
+        ModalPilot pilot({[&](QWidget* edit) {
             for (QCheckBox* box : edit->findChildren<QCheckBox*>()) {
                 if (box->isChecked()) {
                     ticked << box->objectName();
@@ -370,7 +373,7 @@ private Q_SLOTS:
             qobject_cast<QDialog*>(edit)->reject();
         }});
         dialog._edit_user_dialog(id_of("sara"), "sara", "cashier", "sara");
-        QCOMPARE(script.left(), 0);
+        QVERIFY2(pilot.problems().isEmpty(), qPrintable(pilot.problems()));
         QCOMPARE(ticked, (QStringList{"chk_page_pos", "chk_page_dash"}));
         QCOMPARE(toast_text(*window), QStringLiteral("اختر صفحة واحدة على الأقل لهذا المستخدم"));
         QCOMPARE(column("sara", "allowed_pages"), QStringLiteral("pos,dash"));
@@ -393,10 +396,10 @@ private Q_SLOTS:
             add_user("boss", "admin");
         }
         auto window = open(signed_in);
-        UsersRolesDialog dialog(*window, window.get());
+        UsersRolesDialog dialog(*window, window);
         bool role_enabled = !enabled;
         int ticked = 0;
-        ModalScript script({[&](QWidget* edit) {
+        ModalPilot pilot({[&](QWidget* edit) {
             role_enabled = child<QComboBox>(edit, "cmb_role")->isEnabled();
             for (QCheckBox* box : edit->findChildren<QCheckBox*>()) {
                 ticked += box->isChecked() && box->isEnabled() ? 1 : 0;
@@ -404,7 +407,7 @@ private Q_SLOTS:
             qobject_cast<QDialog*>(edit)->reject();
         }});
         dialog._edit_user_dialog(id_of("owner"), "owner", "admin", "المالك");
-        QCOMPARE(script.left(), 0);
+        QVERIFY2(pilot.problems().isEmpty(), qPrintable(pilot.problems()));
         QCOMPARE(role_enabled, enabled);
         QCOMPARE(ticked, 11);
     }
@@ -412,16 +415,18 @@ private Q_SLOTS:
     void deleting_an_account() {
         add_user("sara", "cashier");
         auto window = open("owner");
-        UsersRolesDialog dialog(*window, window.get());
+        UsersRolesDialog dialog(*window, window);
         QString question;
-        ModalScript no({press(QMessageBox::No, nullptr, &question)});
+        ModalPilot pilot({press(QMessageBox::No, nullptr, &question)});
         dialog._delete_user(id_of("sara"), "sara");
+        QVERIFY2(pilot.problems().isEmpty(), qPrintable(pilot.problems()));
         QCOMPARE(question, QStringLiteral("هل تريد حذف المستخدم @sara؟"));
         QCOMPARE(db().user_count(), 2);
 
-        ModalScript yes({press(QMessageBox::Yes), confirm_with(QStringLiteral("1234"))});
+        pilot.expect(press(QMessageBox::Yes));
+        pilot.expect(confirm_with(QStringLiteral("1234")));
         dialog._delete_user(id_of("sara"), "sara");
-        QCOMPARE(yes.left(), 0);
+        QVERIFY2(pilot.problems().isEmpty(), qPrintable(pilot.problems()));
         QCOMPARE(db().user_count(), 1);
         QCOMPARE(card_names(dialog), QStringList{"owner"});
         QCOMPARE(toast_text(*window), QStringLiteral("تم حذف @sara"));
@@ -429,7 +434,7 @@ private Q_SLOTS:
 
     void the_trash_button_refuses_the_only_admin() {
         auto window = open("owner");
-        UsersRolesDialog dialog(*window, window.get());
+        UsersRolesDialog dialog(*window, window);
         QWidget* card = dialog.findChild<QWidget*>(QStringLiteral("user_card"));
         auto* trash = card->findChild<QPushButton*>(QStringLiteral("btn_delete_user"));
         QVERIFY(!trash->autoDefault() && !trash->isDefault());

@@ -10,27 +10,9 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace nuvra::testing {
-
-// Runs `answer` on the next modal dialog as soon as it is shown; for dialogs a test cannot reach
-// before their exec() blocks. The poll stops after `limit_ms`.
-inline void on_next_modal(std::function<void(QWidget*)> answer, int limit_ms = 5000) {
-    auto* timer = new QTimer(qApp);
-    auto waited = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, waited, limit_ms, answer = std::move(answer)] {
-        *waited += 10;
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            answer(modal);
-        } else if (*waited > limit_ms) {
-            timer->stop();
-            timer->deleteLater();
-        }
-    });
-    timer->start(10);
-}
 
 // Answers the modal dialogs a test expects, in order, and refuses every other one: a dialog shown
 // while no answer waits is noted and rejected, so that an unexpected dialog fails the test instead of

@@ -114,36 +114,9 @@ inline QPushButton* button_with_text(QWidget* root, const QString& text) {
     return nullptr;
 }
 
-// Answers the coming modal dialogs in turn, one answer each. An answer that leaves its dialog open
-// (a wrong password) hands that same dialog to the next answer. `left` counts the answers not used.
-class ModalScript {
-public:
-    using Answer = std::function<void(QWidget*)>;
-
-    explicit ModalScript(std::vector<Answer> answers) : left_(std::make_shared<int>(int(answers.size()))) {
-        arm(std::make_shared<std::vector<Answer>>(std::move(answers)), 0, left_);
-    }
-    int left() const { return *left_; }
-
-private:
-    static void arm(std::shared_ptr<std::vector<Answer>> answers, size_t next, std::shared_ptr<int> left) {
-        if (next >= answers->size()) {
-            return;
-        }
-        on_next_modal([answers, next, left](QWidget* modal) {
-            --*left;
-            // The answer may open the next dialog itself, so the next answer is armed first.
-            arm(answers, next + 1, left);
-            (*answers)[next](modal);
-        });
-    }
-
-    std::shared_ptr<int> left_;
-};
-
 // Clicks the message box's button and notes its title and text.
-inline ModalScript::Answer press(QMessageBox::StandardButton which, QString* title = nullptr,
-                                 QString* text = nullptr) {
+inline ModalPilot::Answer press(QMessageBox::StandardButton which, QString* title = nullptr,
+                                QString* text = nullptr) {
     return [which, title, text](QWidget* modal) {
         auto* box = qobject_cast<QMessageBox*>(modal);
         QVERIFY(box != nullptr);
@@ -157,7 +130,7 @@ inline ModalScript::Answer press(QMessageBox::StandardButton which, QString* tit
     };
 }
 
-inline ModalScript::Answer press_text(const QString& label) {
+inline ModalPilot::Answer press_text(const QString& label) {
     return [label](QWidget* modal) {
         QPushButton* button = button_with_text(modal, label);
         QVERIFY2(button != nullptr, qPrintable(label));
