@@ -15,6 +15,7 @@
 #include "reporting/long_work.h"
 #include "reporting/report_centre.h"
 #include "reporting/reporting_components.h"
+#include "stand_ins.h"
 #include "window_fixture.h"
 
 using namespace nuvra;
@@ -44,7 +45,7 @@ QProgressDialog* progress_dialog() {
 ComponentSet report_components() {
     ComponentSet set;
     set.controllers.push_back(
-        [](Shell& shell, QObject* parent) { return new StandInRefresh(shell, parent); });
+        [](Shell& shell, QObject* parent) { return new RecordingRefresh(shell, parent); });
     add_reporting_components(set);
     return set;
 }
