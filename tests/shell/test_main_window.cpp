@@ -117,6 +117,7 @@ class TestMainWindow : public QObject {
     std::unique_ptr<FakePlatform> platform;
     std::unique_ptr<FakeClock> clock;
     FakeCashier* cashier = nullptr;
+    int cashier_pages_built = 0;
     FakeLedger* ledger = nullptr;
     FakePage* entry = nullptr;
     FakePage* notes = nullptr;
@@ -127,6 +128,10 @@ class TestMainWindow : public QObject {
             cashier = new FakeCashier(shell, parent);
             return cashier;
         });
+        set.first_visit_pages[P_CASHIER] = [this](Shell& /*shell*/, QWidget* parent) {
+            ++cashier_pages_built;
+            return new QWidget(parent);
+        };
         set.controllers.push_back([this](Shell& shell, QObject* parent) {
             ledger = new FakeLedger(shell, parent);
             return ledger;
@@ -153,6 +158,7 @@ class TestMainWindow : public QObject {
 
 private Q_SLOTS:
     void init() {
+        cashier_pages_built = 0;
         dir = std::make_unique<TempProgramDir>();
         platform = std::make_unique<FakePlatform>();
         clock = std::make_unique<FakeClock>(QDateTime(QDate(2026, 3, 16), QTime(10, 0)));
@@ -184,7 +190,7 @@ private Q_SLOTS:
         window->hide_launch_screen();
         window->_nav(P_CASHIER);
         QCOMPARE(window->stack()->currentIndex(), int(P_CASHIER));
-        QCOMPARE(cashier->ensured, 1);
+        QCOMPARE(cashier_pages_built, 1);
         TopBar* bar = window->top_bar();
         const auto button_of = [bar](int page) {
             for (const auto& [index, button] : bar->_topbar_btns) {
