@@ -90,6 +90,7 @@ MainWindow::MainWindow(std::unique_ptr<DB> db, const QString& username, platform
 MainWindow::~MainWindow() {
     // Pages and controllers unregister themselves as they go, so they go while the registry and the
     // database they reach still stand.
+    banner_ = nullptr;
     delete takeCentralWidget();
     std::vector<QPointer<QObject>> owned;
     for (QObject* child : children()) {
@@ -221,7 +222,7 @@ void MainWindow::fit_banner() {
 
 // The room reaches from where the layout puts it (under the top bar) to the banner's lower edge.
 void MainWindow::fit_banner_room() {
-    if (banner_ == nullptr) {
+    if (banner_ == nullptr || banner_room_ == nullptr) {
         return;
     }
     const int height = std::max(0, BANNER_TOP + banner_->height() - banner_room_->y());
@@ -231,7 +232,7 @@ void MainWindow::fit_banner_room() {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (banner_ != nullptr && watched == banner_.data() &&
+    if (banner_ != nullptr && banner_room_ != nullptr && watched == banner_.data() &&
         (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)) {
         banner_room_->setVisible(event->type() == QEvent::ShowToParent);
         fit_banner();

@@ -111,7 +111,7 @@ private:
     LaunchScreen* _launch_overlay = nullptr;
     QPointer<QWidget> banner_;
     // The strip under the top bar that the banner keeps free while it shows.
-    QWidget* banner_room_ = nullptr;
+    QPointer<QWidget> banner_room_;
     IntegrityCheck* integrity_check_ = nullptr;
     bool launch_on_first_show_ = true;
     bool shut_down_ = false;
