@@ -171,9 +171,10 @@ public:
     // Hands `card` to the launch screen of the moment, which owns it from then on (a lock replaces the
     // screen and the card with it). Without a launch screen on show the card is deleted.
     virtual void place_on_launch_screen(QWidget* card) = 0;
-    // Hands `banner` to the window, which owns it: the bar lies across the central area under the top
-    // bar and, while it shows, keeps a strip of its height free under the top bar, so that the page
-    // starts below it and the bar covers none of its controls.
+    // Hands `banner` to the window, which owns it (one banner at a time: a new one replaces the one
+    // before): the bar keeps its height and lies across the central area, 60 px from its top and 20 px
+    // from its sides; while it shows, the window keeps the strip under the top bar down to the bar's
+    // lower edge free, so that the page starts below it and the bar covers none of its controls.
     virtual void place_banner(QWidget* banner) = 0;
 
     // A card another subsystem contributes to the settings page, built into `parent`; null when no
