@@ -1,7 +1,6 @@
 #include "ledger/archive_controller.h"
 
 #include <QMessageBox>
-#include <QStackedWidget>
 #include <QTimer>
 
 #include "core/clock.h"
@@ -60,12 +59,12 @@ void ArchiveController::_show_archive_reminder(int year, int month) {
     if (_archive_reminder_card.isNull()) {
         reminder_month_ = {year, month};
         _archive_reminder_card = new ArchiveReminder(
-            shell_.stack()->parentWidget(),
             [this] {
                 guarded(shell_,
                         [this] { _show_archive_dialog(reminder_month_.year, reminder_month_.month); });
             },
             [this] { guarded(shell_, [this] { shell_.db().set(PENDING_KEY, QString()); }); });
+        shell_.place_banner(_archive_reminder_card);
     }
     _archive_reminder_card->show_for(year, month);
 }

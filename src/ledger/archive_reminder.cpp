@@ -1,7 +1,5 @@
 #include "ledger/archive_reminder.h"
 
-#include <QBoxLayout>
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 
@@ -12,9 +10,8 @@
 
 namespace nuvra {
 
-ArchiveReminder::ArchiveReminder(QWidget* central, std::function<void()> archive_now,
-                                 std::function<void()> dismiss)
-    : QFrame(central) {
+ArchiveReminder::ArchiveReminder(std::function<void()> archive_now, std::function<void()> dismiss) {
+    setFixedHeight(HEIGHT);
     setObjectName(QStringLiteral("_archive_reminder_card"));
     setStyleSheet(QStringLiteral("QFrame#_archive_reminder_card { background: rgba(217,119,6,0.12);"
                                  " border: 1px solid %1; border-radius: 12px; }")
@@ -48,55 +45,14 @@ ArchiveReminder::ArchiveReminder(QWidget* central, std::function<void()> archive
     });
     row->addWidget(ignore);
 
-    if (auto* column = qobject_cast<QBoxLayout*>(central->layout());
-        column != nullptr && column->count() > 0) {
-        room_ = new QWidget(central);
-        room_->setObjectName(QStringLiteral("_archive_reminder_room"));
-        room_->setAttribute(Qt::WA_TransparentForMouseEvents);
-        room_->hide();
-        column->insertWidget(1, room_);
-        room_->installEventFilter(this);
-    }
-    central->installEventFilter(this);
     hide();
-}
-
-void ArchiveReminder::setVisible(bool visible) {
-    if (room_ != nullptr) {
-        room_->setVisible(visible);
-        fit_room();
-    }
-    QFrame::setVisible(visible);
 }
 
 void ArchiveReminder::show_for(int year, int month) {
     _arc_rem_lbl->setText(
         QStringLiteral("تذكير: شهر %1 %2 لم يُؤرشف بعد").arg(MONTHS_AR.value(month)).arg(year));
-    fit();
     show();
     raise();
-}
-
-void ArchiveReminder::fit() {
-    setGeometry(20, TOP, std::max(0, parentWidget()->width() - 40), HEIGHT);
-}
-
-// The room reaches from where the layout puts it (under the top bar) to the bar's lower edge.
-void ArchiveReminder::fit_room() {
-    const int height = std::max(0, TOP + HEIGHT - room_->y());
-    if (room_->height() != height || room_->minimumHeight() != height) {
-        room_->setFixedHeight(height);
-    }
-}
-
-bool ArchiveReminder::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == parentWidget() && event->type() == QEvent::Resize) {
-        fit();
-    }
-    if (watched == room_ && event->type() == QEvent::Move) {
-        fit_room();
-    }
-    return QFrame::eventFilter(watched, event);
 }
 
 }  // namespace nuvra

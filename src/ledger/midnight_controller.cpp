@@ -57,8 +57,7 @@ void MidnightController::_relay_reminder_at_close() {
 }
 
 void MidnightController::_check_auto_relay_card() {
-    QWidget* overlay = shell_.launch_overlay();
-    if (overlay == nullptr || !overlay->isVisible()) {
+    if (!shell_.launch_screen_shown()) {
         return;
     }
     DB& db = shell_.db();
@@ -68,16 +67,16 @@ void MidnightController::_check_auto_relay_card() {
     }
     mark_relay_notified(db);
     const RelayNotice shown = *notice;
-    relay_card = new RelayCard(
-        shown,
-        [this, shown] {
-            guarded(shell_, [this, shown] {
-                _open_edit_day_dialog(shown.date, shown.figures.sales, shown.figures.purchases,
-                                      shown.figures.withdrawals, shown.figures.added_capital);
-            });
-        },
-        overlay);
-    relay_card->place();
+    relay_card = new RelayCard(shown, [this, shown] {
+        guarded(shell_, [this, shown] {
+            _open_edit_day_dialog(shown.date, shown.figures.sales, shown.figures.purchases,
+                                  shown.figures.withdrawals, shown.figures.added_capital);
+        });
+    });
+    shell_.place_on_launch_screen(relay_card);
+    if (relay_card) {
+        relay_card->place();
+    }
 }
 
 void MidnightController::_open_edit_day_dialog(const QString& date, double sv, double pv, double wv,

@@ -37,8 +37,7 @@ QFrame* figure_box(double value, const QString& caption, const QString& colour, 
 
 }  // namespace
 
-RelayCard::RelayCard(const RelayNotice& notice, std::function<void()> edit, QWidget* overlay)
-    : QFrame(overlay) {
+RelayCard::RelayCard(const RelayNotice& notice, std::function<void()> edit) {
     setObjectName(QStringLiteral("relay_card"));
     setFixedWidth(460);
     setStyleSheet(

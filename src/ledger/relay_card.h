@@ -14,10 +14,11 @@ class RelayCard : public QFrame {
     Q_OBJECT
 
 public:
-    RelayCard(const RelayNotice& notice, std::function<void()> edit, QWidget* overlay);
+    // Built without a parent; the launch screen takes it (Shell::place_on_launch_screen).
+    RelayCard(const RelayNotice& notice, std::function<void()> edit);
 
-    // Sizes the card to its contents and centres it on the overlay (900 × 600 while the overlay has no
-    // size yet), above everything there.
+    // Sizes the card to its contents and centres it on the launch screen (900 × 600 while the screen
+    // has no size yet), above everything there.
     void place();
 };
 

@@ -13,15 +13,18 @@ namespace nuvra {
 class CashierPage;
 class Shell;
 
-// The point of sale as the window knows it: builds the cashier page into its slot on the first visit
-// and answers for it afterwards.
+// The point of sale as the window knows it: answers for the cashier page once the slot's first visit
+// has built it.
 class CashierController final : public QObject, public CashierComponent {
     Q_OBJECT
 
 public:
     CashierController(Shell& shell, QObject* parent);
 
-    void _ensure_cashier_page() override;
+    // The factory of slot P_CASHIER, which the window calls at the slot's first visit: the page, which
+    // the window's cashier controller answers for from then on.
+    static QWidget* build_page(Shell& shell, QWidget* parent);
+
     void _open_cashier() override;
     bool page_built() const override;
     double today_sales() const override;

@@ -9,6 +9,7 @@ namespace nuvra {
 
 void add_pos_components(ComponentSet& set) {
     set.pages[P_ITEMS] = _pg_items;
+    set.first_visit_pages[P_CASHIER] = CashierController::build_page;
     set.controllers.push_back(
         [](Shell& shell, QObject* parent) { return new PrintController(shell, parent); });
     set.controllers.push_back(

@@ -13,7 +13,6 @@
 #include <QVBoxLayout>
 
 #include "core/database.h"
-#include "core/settings_keys.h"
 #include "shell/round_picture.h"
 #include "ui/charts.h"
 #include "ui/theme.h"
@@ -25,12 +24,6 @@ namespace {
 
 const QString DEFAULT_LETTER = QStringLiteral("ن");
 const QColor GLYPH_GREEN(0x05, 0x96, 0x69);
-
-QString setting(Connection& connection, const char* key) {
-    return connection
-        .scalar(QStringLiteral("SELECT value FROM settings WHERE key = ?"), {QString::fromLatin1(key)})
-        .toString();
-}
 
 // The form's own look. Fonts are set here rather than with setFont, since the main window's style
 // sheet, inherited at a lock, would override them.
@@ -104,28 +97,7 @@ QPushButton* side_button(const QString& text, const char* name, QWidget* parent)
 
 }  // namespace
 
-// ---- Reads
-
-Brand read_brand(const QString& db_path) {
-    try {
-        Connection connection(db_path, Connection::Mode::ReadOnly);
-        const QString store = setting(connection, settings_key::store_name);
-        const QString logo = setting(connection, settings_key::logo_path);
-        return {(store.isEmpty() ? APP_NAME : store).trimmed(), logo};
-    } catch (const std::exception&) {
-        return {APP_NAME, QString()};
-    }
-}
-
-std::vector<UserEntry> read_users(const QString& db_path) {
-    Connection connection(db_path, Connection::Mode::ReadOnly);
-    std::vector<UserEntry> users;
-    for (const Row& row :
-         connection.query(QStringLiteral("SELECT username, display_name FROM users ORDER BY id"))) {
-        users.push_back({row.text(QStringLiteral("display_name")), row.text(QStringLiteral("username"))});
-    }
-    return users;
-}
+// ---- The logo
 
 LoginLogo login_logo(const QString& logo_path, const QString& icon_path, const QString& brand_name) {
     if (!logo_path.isEmpty() && QFileInfo::exists(logo_path)) {
@@ -144,33 +116,6 @@ LoginLogo login_logo(const QString& logo_path, const QString& icon_path, const Q
         }
     }
     return {QImage(), brand_name.isEmpty() ? DEFAULT_LETTER : brand_name.left(1)};
-}
-
-SignInResult check_sign_in(const QString& db_path, const QString& username, const QString& typed_password) {
-    using Outcome = SignInResult::Outcome;
-    const QString password = typed_password.trimmed();
-    if (password.isEmpty()) {
-        return {Outcome::EmptyPassword, QStringLiteral("أدخل كلمة المرور")};
-    }
-    std::optional<Row> row;
-    try {
-        Connection connection(db_path, Connection::Mode::ReadOnly);
-        row = connection.query_one(
-            QStringLiteral("SELECT password_hash, pin_hash FROM users WHERE username = ?"), {username});
-    } catch (const DbError& failure) {
-        return {Outcome::Failed, QStringLiteral("خطأ: ") + failure.message().left(60)};
-    } catch (const std::exception& failure) {
-        return {Outcome::Failed, QStringLiteral("خطأ: ") + QString::fromUtf8(failure.what()).left(60)};
-    }
-    const QString digest = sha256(password);
-    if (row) {
-        const QString pin_hash = row->text(QStringLiteral("pin_hash"));
-        if (row->text(QStringLiteral("password_hash")) == digest ||
-            (!pin_hash.isEmpty() && pin_hash == digest)) {
-            return {Outcome::SignedIn, QString()};
-        }
-    }
-    return {Outcome::WrongPassword, QStringLiteral("كلمة المرور غير صحيحة ")};
 }
 
 // ---- LoginGlyph

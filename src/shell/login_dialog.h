@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "admin/logic/sign_in_rules.h"
 #include "core/config.h"
 #include "shell/launch_painters.h"
 
@@ -17,27 +18,6 @@ class QLabel;
 class QLineEdit;
 
 namespace nuvra {
-
-// ---- What the sign-in dialog reads. Every read opens the file read-only, so a missing file is
-// never created, and closes it at once.
-
-// The shop's name for the brand line and the stored path of its logo.
-struct Brand {
-    QString name;
-    QString logo_path;
-};
-
-// The stored shop name, or APP_NAME when it is missing or empty, trimmed; APP_NAME and no logo when
-// the file cannot be read.
-Brand read_brand(const QString& db_path);
-
-struct UserEntry {
-    QString display_name;
-    QString username;
-};
-
-// Every user, in id order. Throws DbError.
-std::vector<UserEntry> read_users(const QString& db_path);
 
 // What the logo circle shows: a picture when there is one, else the letter.
 struct LoginLogo {
@@ -51,18 +31,6 @@ inline constexpr int LOGIN_LOGO_SIDE = 96;
 // file, the application icon fitted into the circle; without a usable icon, the first character of
 // the brand name, or "ن" for an empty name.
 LoginLogo login_logo(const QString& logo_path, const QString& icon_path, const QString& brand_name);
-
-// The outcome of one sign-in attempt and the text of the message line for it.
-struct SignInResult {
-    enum class Outcome { SignedIn, EmptyPassword, WrongPassword, Failed };
-    Outcome outcome;
-    QString message;
-};
-
-// Checks the typed password, trimmed, against the user's stored digests: its password digest, or a
-// non-empty PIN digest. A user without a row is refused like a wrong password. An empty password is
-// refused without reading the file.
-SignInResult check_sign_in(const QString& db_path, const QString& username, const QString& typed_password);
 
 // ---- Widgets
 

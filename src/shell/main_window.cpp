@@ -1,6 +1,7 @@
 #include "shell/main_window.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLayout>
@@ -34,13 +35,22 @@
 
 namespace nuvra {
 
+namespace {
+
+// Where the banner lies in the central area: its top edge and its distance from either side.
+constexpr int BANNER_TOP = 60;
+constexpr int BANNER_SIDE = 20;
+
+}  // namespace
+
 MainWindow::MainWindow(std::unique_ptr<DB> db, const QString& username, platform::Platform& platform,
                        const Clock& clock, ComponentSet components)
     : db_(std::move(db)),
       current_user_(username),
       platform_(platform),
       clock_(clock),
-      settings_cards_(std::move(components.settings_cards)) {
+      settings_cards_(std::move(components.settings_cards)),
+      first_visit_pages_(std::move(components.first_visit_pages)) {
     _load_cfg();
     _backup_mgr = std::make_unique<BackupManager>(db_->path(), clock_);
     // Copies cut short by a crash or a power cut leave their temporary files behind.
@@ -80,6 +90,7 @@ MainWindow::MainWindow(std::unique_ptr<DB> db, const QString& username, platform
 MainWindow::~MainWindow() {
     // Pages and controllers unregister themselves as they go, so they go while the registry and the
     // database they reach still stand.
+    banner_ = nullptr;
     delete takeCentralWidget();
     std::vector<QPointer<QObject>> owned;
     for (QObject* child : children()) {
@@ -163,8 +174,92 @@ PeriodSelector& MainWindow::period() {
     return *topbar_;
 }
 
-QWidget* MainWindow::launch_overlay() {
+QWidget* MainWindow::launch_overlay() const {
     return _launch_overlay;
+}
+
+bool MainWindow::launch_screen_shown() const {
+    return _launch_overlay != nullptr && _launch_overlay->isVisible();
+}
+
+void MainWindow::place_on_launch_screen(QWidget* card) {
+    if (!launch_screen_shown()) {
+        delete card;
+        return;
+    }
+    card->setParent(_launch_overlay);
+}
+
+void MainWindow::place_banner(QWidget* banner) {
+    QWidget* central = centralWidget();
+    if (banner_ != nullptr && banner_ != banner) {
+        banner_->deleteLater();
+    }
+    banner_ = banner;
+    banner->setParent(central);
+    if (banner_room_ == nullptr) {
+        banner_room_ = new QWidget(central);
+        banner_room_->setObjectName(QStringLiteral("banner_room"));
+        banner_room_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        banner_room_->hide();
+        static_cast<QBoxLayout*>(central->layout())->insertWidget(1, banner_room_);
+        banner_room_->installEventFilter(this);
+        central->installEventFilter(this);
+    }
+    banner->installEventFilter(this);
+    banner_room_->setVisible(!banner->isHidden());
+    fit_banner();
+    fit_banner_room();
+}
+
+void MainWindow::fit_banner() {
+    if (banner_ != nullptr) {
+        const QWidget* central = centralWidget();
+        banner_->setGeometry(BANNER_SIDE, BANNER_TOP, std::max(0, central->width() - 2 * BANNER_SIDE),
+                             banner_->height());
+    }
+}
+
+// The room reaches from where the layout puts it (under the top bar) to the banner's lower edge.
+void MainWindow::fit_banner_room() {
+    if (banner_ == nullptr || banner_room_ == nullptr) {
+        return;
+    }
+    const int height = std::max(0, BANNER_TOP + banner_->height() - banner_room_->y());
+    if (banner_room_->height() != height || banner_room_->minimumHeight() != height) {
+        banner_room_->setFixedHeight(height);
+    }
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (banner_ != nullptr && banner_room_ != nullptr && watched == banner_.data() &&
+        (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)) {
+        banner_room_->setVisible(event->type() == QEvent::ShowToParent);
+        fit_banner();
+        fit_banner_room();
+    } else if (watched == centralWidget() && event->type() == QEvent::Resize) {
+        fit_banner();
+    } else if (watched == banner_room_ && event->type() == QEvent::Move) {
+        fit_banner_room();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::build_page(int idx) {
+    const auto factory = first_visit_pages_.find(idx);
+    if (factory == first_visit_pages_.end()) {
+        return;
+    }
+    QWidget* slot = stack_->widget(idx);
+    QWidget* page = factory->second(*this, stack_);
+    first_visit_pages_.erase(factory);
+    const bool slot_on_show = stack_->currentWidget() == slot;
+    stack_->removeWidget(slot);
+    slot->deleteLater();
+    stack_->insertWidget(idx, page);
+    if (slot_on_show) {
+        stack_->setCurrentWidget(page);
+    }
 }
 
 QWidget* MainWindow::build_settings_card(SettingsCard card, QWidget* parent) {
@@ -194,14 +289,12 @@ void MainWindow::_nav(int idx) {
         return;
     }
     guarded(*this, [this, idx] {
-        if (idx == P_CASHIER && registry_.cashier != nullptr) {
-            registry_.cashier->_ensure_cashier_page();
-        }
+        build_page(idx);
         stack_->setCurrentIndex(idx);
         topbar_->_update_topbar_selection(idx);
         topbar_->_period_filter_widget->hide();
-        if (idx == P_ABOUT) {
-            stack_->setCurrentIndex(P_SETTINGS);
+        if (const int shown = shown_slot(idx); shown != idx) {
+            stack_->setCurrentIndex(shown);
             return;
         }
         if (PageHook* hook = registry_.pages[idx]) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <memory>
 #include <optional>
 
@@ -47,9 +48,11 @@ public:
     Registry& registry() override { return registry_; }
     PeriodSelector& period() override;
     QWidget* window() override { return this; }
-    QStackedWidget* stack() override { return stack_; }
-    QWidget* launch_overlay() override;
+    void build_page(int idx) override;
+    bool launch_screen_shown() const override;
     void hide_launch_screen() override;
+    void place_on_launch_screen(QWidget* card) override;
+    void place_banner(QWidget* banner) override;
     QWidget* build_settings_card(SettingsCard card, QWidget* parent) override;
     void shutdown() override;
     void release_database() override;
@@ -62,6 +65,8 @@ public:
     // focus or input while it shows.
     void show_launch_screen();
     LaunchScreen* launch_screen() const { return _launch_overlay; }
+    QWidget* launch_overlay() const;
+    QStackedWidget* stack() const { return stack_; }
     TopBar* top_bar() const { return topbar_; }
     NotifBar* notif_bar() const { return notif_bar_; }
     // The check of the file for damage, started at the first show.
@@ -75,6 +80,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void _load_cfg();
@@ -82,6 +88,8 @@ private:
     void _apply_dark_titlebar(bool dark);
     void stretch_launch_screen();
     void set_covered(bool covered);
+    void fit_banner();
+    void fit_banner_room();
     // Runs the hub; false when it is not built or a step failed.
     bool refresh_everything();
 
@@ -96,10 +104,14 @@ private:
     const Clock& clock_;
     WindowFields fields_;
     std::map<SettingsCard, CardFactory> settings_cards_;
+    std::map<int, PageFactory> first_visit_pages_;
     TopBar* topbar_ = nullptr;
     QStackedWidget* stack_ = nullptr;
     NotifBar* notif_bar_ = nullptr;
     LaunchScreen* _launch_overlay = nullptr;
+    QPointer<QWidget> banner_;
+    // The strip under the top bar that the banner keeps free while it shows.
+    QPointer<QWidget> banner_room_;
     IntegrityCheck* integrity_check_ = nullptr;
     bool launch_on_first_show_ = true;
     bool shut_down_ = false;

@@ -93,9 +93,11 @@ using PageFactory = std::function<QWidget*(Shell&, QWidget* parent)>;
 using ControllerFactory = std::function<QObject*(Shell&, QObject* parent)>;
 using CardFactory = std::function<QWidget*(Shell&, QWidget* parent)>;
 
-// What a window is built with. Controllers are built first, then the pages in slot order.
+// What a window is built with. Controllers are built first, then the pages in slot order. A slot of
+// `first_visit_pages` holds a blank page until its first visit builds its page.
 struct ComponentSet {
     std::map<int, PageFactory> pages;
+    std::map<int, PageFactory> first_visit_pages;
     std::vector<ControllerFactory> controllers;
     std::map<SettingsCard, CardFactory> settings_cards;
 };

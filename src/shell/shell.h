@@ -10,7 +10,6 @@
 
 #include "core/records.h"
 
-class QStackedWidget;
 class QWidget;
 
 namespace nuvra {
@@ -164,10 +163,19 @@ public:
     virtual PeriodSelector& period() = 0;
 
     virtual QWidget* window() = 0;
-    virtual QStackedWidget* stack() = 0;
-    // The launch screen of the moment (a lock replaces it), and whether it is on show.
-    virtual QWidget* launch_overlay() = 0;
+    // Builds the page of a slot built on its first visit, when it is not built yet; navigation to
+    // the slot does the same.
+    virtual void build_page(int idx) = 0;
+    virtual bool launch_screen_shown() const = 0;
     virtual void hide_launch_screen() = 0;
+    // Hands `card` to the launch screen of the moment, which owns it from then on (a lock replaces the
+    // screen and the card with it). Without a launch screen on show the card is deleted.
+    virtual void place_on_launch_screen(QWidget* card) = 0;
+    // Hands `banner` to the window, which owns it (one banner at a time: a new one replaces the one
+    // before): the bar keeps its height and lies across the central area, 60 px from its top and 20 px
+    // from its sides; while it shows, the window keeps the strip under the top bar down to the bar's
+    // lower edge free, so that the page starts below it and the bar covers none of its controls.
+    virtual void place_banner(QWidget* banner) = 0;
 
     // A card another subsystem contributes to the settings page, built into `parent`; null when no
     // subsystem contributes it.

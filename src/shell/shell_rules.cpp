@@ -36,6 +36,10 @@ QString page_key(int idx) {
     }
 }
 
+int shown_slot(int idx) {
+    return idx == P_ABOUT ? int(P_SETTINGS) : idx;
+}
+
 std::optional<UserRights> read_rights(Connection& connection, const QString& username) {
     const std::optional<Row> row = connection.query_one(
         QStringLiteral("SELECT role, allowed_pages FROM users WHERE username = ?"), {username});

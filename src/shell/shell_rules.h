@@ -13,6 +13,9 @@ class Connection;
 
 // The page key that the permission rule checks for a stack slot; empty for a slot without one.
 QString page_key(int idx);
+// The slot whose page navigation to a slot shows: the settings page for the about slot, else the
+// slot itself.
+int shown_slot(int idx);
 
 // The rights columns of a users row.
 struct UserRights {

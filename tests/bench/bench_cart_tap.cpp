@@ -95,6 +95,7 @@ int main(int argc, char** argv) {
     CashierController* cashier = nullptr;
     ComponentSet set;
     set.pages[P_ITEMS] = _pg_items;
+    set.first_visit_pages[P_CASHIER] = CashierController::build_page;
     set.controllers.push_back([&cashier](Shell& shell, QObject* parent) {
         cashier = new CashierController(shell, parent);
         return cashier;

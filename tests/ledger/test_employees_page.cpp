@@ -6,6 +6,7 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include "admin/admin_components.h"
 #include "core/textforms.h"
 #include "ledger/employees_page.h"
 #include "ledger/ledger_components.h"
@@ -13,7 +14,6 @@
 #include "ledger/logic/finance_rules.h"
 #include "ledger/logic/payroll_store.h"
 #include "shell/api/advisor.h"
-#include "shell/users_roles.h"
 #include "stand_ins.h"
 #include "ui/charts.h"
 #include "ui/theme.h"
@@ -41,8 +41,7 @@ struct EmployeesWindow {
     EmployeesPage* open() {
         ComponentSet set;
         add_ledger_components(set);
-        set.controllers.push_back(
-            [](Shell& shell, QObject* parent) { return new UsersRoles(shell, parent); });
+        add_admin_components(set);
         set.controllers.push_back([this](Shell& shell, QObject* parent) {
             auto* advisor = new RecordingAdvisor(shell, parent);
             advisor->during_refresh = [this, &shell] {

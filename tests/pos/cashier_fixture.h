@@ -51,6 +51,7 @@ struct CashierFixture {
     ComponentSet components() {
         ComponentSet set;
         set.pages[P_ITEMS] = _pg_items;
+        set.first_visit_pages[P_CASHIER] = CashierController::build_page;
         set.controllers.push_back([this](Shell& shell, QObject* parent) {
             cashier = new CashierController(shell, parent);
             return cashier;

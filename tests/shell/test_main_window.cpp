@@ -87,6 +87,7 @@ class TestMainWindow : public QObject {
 
     std::unique_ptr<WindowFixture> fixture;
     FakeCashier* cashier = nullptr;
+    int cashier_pages_built = 0;
     RecordingMidnight* midnight = nullptr;
     RecordingRefresh* refresh = nullptr;
     FakePage* entry = nullptr;
@@ -98,6 +99,10 @@ class TestMainWindow : public QObject {
             cashier = new FakeCashier(shell, parent);
             return cashier;
         });
+        set.first_visit_pages[P_CASHIER] = [this](Shell& /*shell*/, QWidget* parent) {
+            ++cashier_pages_built;
+            return new QWidget(parent);
+        };
         set.controllers.push_back([this](Shell& shell, QObject* parent) {
             midnight = new RecordingMidnight(shell, parent);
             return midnight;
@@ -123,6 +128,7 @@ class TestMainWindow : public QObject {
 
 private Q_SLOTS:
     void init() {
+        cashier_pages_built = 0;
         fixture = std::make_unique<WindowFixture>(
             QDateTime(QDate(2026, 3, 16), QTime(10, 0)),
             std::vector<FixtureUser>{
@@ -157,7 +163,7 @@ private Q_SLOTS:
         window->hide_launch_screen();
         window->_nav(P_CASHIER);
         QCOMPARE(window->stack()->currentIndex(), int(P_CASHIER));
-        QCOMPARE(cashier->ensured, 1);
+        QCOMPARE(cashier_pages_built, 1);
         TopBar* bar = window->top_bar();
         const auto button_of = [bar](int page) {
             for (const auto& [index, button] : bar->_topbar_btns) {

@@ -28,7 +28,6 @@ class FakeCashier : public QObject, public CashierComponent {
 public:
     FakeCashier(Shell& shell, QObject* parent)
         : QObject(parent), registration_(shell.registry().cashier, this) {}
-    void _ensure_cashier_page() override { ++ensured; }
     void _open_cashier() override { ++opened; }
     bool page_built() const override { return built; }
     double today_sales() const override { return sales; }
@@ -37,7 +36,6 @@ public:
 
     bool built = true;
     double sales = 0;
-    int ensured = 0;
     int opened = 0;
     int orders_saved = 0;
     int product_loads = 0;

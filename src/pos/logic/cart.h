@@ -5,21 +5,11 @@
 #include <utility>
 #include <vector>
 
+#include "pos/logic/cart_values.h"
+
 namespace nuvra {
 
 class Connection;
-
-// One line of a cart: the item's name, its unit price and the quantity.
-struct CartLine {
-    QString name;
-    double price = 0;
-    int qty = 1;
-
-    bool operator==(const CartLine&) const = default;
-};
-
-// Item name to its note, in the order the notes were written; one note per name.
-using ItemNotes = std::vector<std::pair<QString, QString>>;
 
 // The stored forms: [["شاي", 500.0, 2]] and {"شاي": "بدون سكر"}, non-ASCII written as it is.
 QString cart_json(const std::vector<CartLine>& lines);

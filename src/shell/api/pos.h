@@ -6,15 +6,13 @@
 #include <functional>
 #include <vector>
 
-#include "pos/logic/cart.h"
+#include "pos/logic/cart_values.h"
 
 namespace nuvra {
 
 class CashierComponent {
 public:
     virtual ~CashierComponent() = default;
-    // Builds the point-of-sale page into its slot on the first call; later calls do nothing.
-    virtual void _ensure_cashier_page() = 0;
     // Hides the launch screen, builds the page when needed and navigates to it.
     virtual void _open_cashier() = 0;
     virtual bool page_built() const = 0;

@@ -4,6 +4,7 @@
 #include <QScrollArea>
 #include <QTest>
 
+#include "admin/users_roles.h"
 #include "admin_fixture.h"
 #include "core/database.h"
 #include "shell/blocked_dialog.h"

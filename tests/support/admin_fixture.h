@@ -1,10 +1,10 @@
 #pragma once
 
 // Shared by the tests of the settings page, the backup commands and the users dialog: a window with
-// the administration components only.
+// the settings pages and the administration's components only.
 
+#include "admin/admin_components.h"
 #include "shell/settings_page.h"
-#include "shell/users_roles.h"
 #include "window_fixture.h"
 
 namespace nuvra::testing {
@@ -13,7 +13,7 @@ inline ComponentSet admin_components() {
     ComponentSet set;
     set.pages[P_ABOUT] = _pg_about;
     set.pages[P_SETTINGS] = _pg_settings;
-    set.controllers.push_back([](Shell& shell, QObject* parent) { return new UsersRoles(shell, parent); });
+    add_admin_components(set);
     return set;
 }
 
