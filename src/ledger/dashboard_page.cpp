@@ -268,7 +268,7 @@ void DashboardPage::_refresh_dashboard() {
     bar->set_bep(view.bep_ratio);
 
     PeriodSummary summary;
-    summary.store = db.get(QString::fromUtf8(settings_key::store_name), QString());
+    summary.store = db.get(settings_key::store_name, QString());
     summary.d1 = d1;
     summary.d2 = d2;
     summary.sales = m.ts;

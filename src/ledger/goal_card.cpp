@@ -32,10 +32,6 @@ QLabel* card_label(const QString& text, const QFont& font, const QString& colour
     return label;
 }
 
-QString goal_key() {
-    return QString::fromUtf8(settings_key::monthly_goal);
-}
-
 }  // namespace
 
 GoalCard::GoalCard(Shell& shell, QWidget* parent) : QFrame(parent), shell_(shell) {
@@ -44,7 +40,7 @@ GoalCard::GoalCard(Shell& shell, QWidget* parent) : QFrame(parent), shell_(shell
         QStringLiteral("QFrame#goal_card { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 "
                        "#FFFFFF, stop:1 #EFF6FF);"
                        " border: 1px solid rgba(37,99,235,40); border-radius: 14px; }"));
-    const double goal = stored_goal(shell_.db().get(goal_key())).value_or(0);
+    const double goal = stored_goal(shell_.db().get(settings_key::monthly_goal)).value_or(0);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(18, 14, 18, 14);
@@ -156,7 +152,7 @@ void GoalCard::_save_goal() {
         return;
     }
     // A failed write goes to the caller's guard, which shows it; no success follows it.
-    shell_.db().set(goal_key(), real_text(*goal));
+    shell_.db().set(settings_key::monthly_goal, real_text(*goal));
     lbl_goal_val->setText(goal_value_text(*goal));
     const std::optional<PeriodSummary>& summary = shell_.fields()._last_summary;
     _update_goal_bar(summary ? summary->sales : 0);
@@ -167,7 +163,7 @@ void GoalCard::_save_goal() {
 void GoalCard::_update_goal_bar(double sales) {
     std::optional<double> goal;
     try {
-        goal = stored_goal(shell_.db().get(goal_key()));
+        goal = stored_goal(shell_.db().get(settings_key::monthly_goal));
     } catch (const std::exception&) {
         return;  // the bar stays as it was
     }

@@ -390,7 +390,7 @@ void StockPage::_save_prev() {
     if (!opening) {
         return;
     }
-    shell_.db().set(QString::fromUtf8(settings_key::prev_inventory), *opening);
+    shell_.db().set(settings_key::prev_inventory, *opening);
     shell_.fields().prev_inv = *opening;
     if (RefreshComponent* refresh = shell_.registry().refresh) {
         refresh->_refresh_dashboard();

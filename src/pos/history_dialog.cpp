@@ -330,8 +330,7 @@ void InvoiceHistoryDialog::_make_reprint(int index) {
     request.time_str = entry.time;
     request.returned = is_returned(entry);
     printing->_print_receipt(request);
-    if (shell_.db().get(QString::fromLatin1(settings_key::print_sound), QStringLiteral("true")) ==
-        QStringLiteral("true")) {
+    if (shell_.db().get(settings_key::print_sound, QStringLiteral("true")) == QStringLiteral("true")) {
         printing->_play_success_beep();
     }
     shell_.show_notif(QStringLiteral(" تمت إعادة طباعة الفاتورة ") + history_number_text(index + 1),

@@ -24,10 +24,6 @@ namespace nuvra {
 
 namespace {
 
-QString setting(DB& db, const char* key) {
-    return db.get(QString::fromUtf8(key), QString());
-}
-
 FullReportFigures report_figures(const PeriodSummary& summary) {
     FullReportFigures figures;
     figures.store = summary.store;
@@ -184,8 +180,8 @@ bool ReportCentre::_save_tabular_report_pdf(const TabularReport& report, const R
         return false;
     }
     DB& db = shell_.db();
-    const ReportHeading heading{report_shop_name(setting(db, settings_key::store_name)),
-                                read_report_logo(setting(db, settings_key::logo_path)), period.first,
+    const ReportHeading heading{report_shop_name(db.get(settings_key::store_name, QString())),
+                                read_report_logo(db.get(settings_key::logo_path, QString())), period.first,
                                 period.last, report_issue_time(shell_.clock().now())};
     if (preview) {
         return _open_html_report_preview(path, tabular_report_html(report, heading, false));
@@ -240,7 +236,7 @@ bool ReportCentre::_export_pdf(const QString& output_path, bool preview) {
     }
     DB& db = shell_.db();
     const QString issued = report_issue_time(shell_.clock().now());
-    const auto logo = read_report_logo(setting(db, settings_key::logo_path));
+    const auto logo = read_report_logo(db.get(settings_key::logo_path, QString()));
     const QString notes = get_notes(db).trimmed();
     if (preview) {
         return _open_html_report_preview(path, full_report_html(figures, notes, logo, issued, false));

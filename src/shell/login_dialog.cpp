@@ -26,12 +26,6 @@ namespace {
 const QString DEFAULT_LETTER = QStringLiteral("ن");
 const QColor GLYPH_GREEN(0x05, 0x96, 0x69);
 
-QString setting(Connection& connection, const char* key) {
-    return connection
-        .scalar(QStringLiteral("SELECT value FROM settings WHERE key = ?"), {QString::fromLatin1(key)})
-        .toString();
-}
-
 // The form's own look. Fonts are set here rather than with setFont, since the main window's style
 // sheet, inherited at a lock, would override them.
 QString dialog_style() {
@@ -109,8 +103,8 @@ QPushButton* side_button(const QString& text, const char* name, QWidget* parent)
 Brand read_brand(const QString& db_path) {
     try {
         Connection connection(db_path, Connection::Mode::ReadOnly);
-        const QString store = setting(connection, settings_key::store_name);
-        const QString logo = setting(connection, settings_key::logo_path);
+        const QString store = read_setting(connection, settings_key::store_name).value_or(QString());
+        const QString logo = read_setting(connection, settings_key::logo_path).value_or(QString());
         return {(store.isEmpty() ? APP_NAME : store).trimmed(), logo};
     } catch (const std::exception&) {
         return {APP_NAME, QString()};

@@ -135,7 +135,7 @@ private Q_SLOTS:
         page->_cs_item_notes = {{QStringLiteral("قهوة"), QStringLiteral("بدون سكر")}};
         fx->pay();
         QVERIFY(fx->printer().wait_for_jobs(2));
-        fx->window.db()->set(QStringLiteral("print_sound"), "false");
+        fx->window.db()->set(SettingKey("print_sound"), "false");
         const int beeps = int(fx->window.platform.sound_.played.size());
 
         ModalPilot pilot({on<InvoiceHistoryDialog>(

@@ -359,7 +359,7 @@ private Q_SLOTS:
 
     void the_preview_document() {
         auto store = db();
-        store->set(QString::fromUtf8(settings_key::store_name), QStringLiteral("A<&>'\"B"));
+        store->set(settings_key::store_name, QStringLiteral("A<&>'\"B"));
         add_line(*store, QStringLiteral("<b>Tea & \"Cake\"</b>"), 3, 500, 200, QStringLiteral("2025-03-02"));
         const QString path = out(QStringLiteral("preview"));
         fixture->platform.desktop_.succeed = false;  // no browser on this machine

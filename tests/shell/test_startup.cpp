@@ -122,7 +122,7 @@ private Q_SLOTS:
         QCOMPARE(run_program(platform, clock, ComponentSet()), 0);
         QVERIFY(window_seen);
         DB db(dir.db_path());
-        QCOMPARE(db.get("store_name"), std::optional<QString>(QStringLiteral("مقهى الزاوية")));
+        QCOMPARE(db.get(SettingKey("store_name")), std::optional<QString>(QStringLiteral("مقهى الزاوية")));
         QVERIFY(db.verify_pwd("admin", "1234"));
     }
 

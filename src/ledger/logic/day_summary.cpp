@@ -72,9 +72,7 @@ std::optional<DaySummary> read_day_summary(Connection& db, const QString& date, 
         return std::nullopt;
     }
     DaySummary summary;
-    const std::optional<Row> store = db.query_one(QStringLiteral("SELECT value FROM settings WHERE key = ?"),
-                                                  {QString::fromUtf8(settings_key::store_name)});
-    summary.store = store ? store->text(QStringLiteral("value")) : QString();
+    summary.store = read_setting(db, settings_key::store_name).value_or(QString());
     if (summary.store.isEmpty()) {
         summary.store = APP_NAME;
     }

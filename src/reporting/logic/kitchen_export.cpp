@@ -253,21 +253,16 @@ Json line_json(const Line& line) {
     });
 }
 
-QString _setting(Connection& conn, const QString& key, const QString& fallback) {
-    const QVariant value = conn.scalar(QStringLiteral("SELECT value FROM settings WHERE key = ?"), {key});
-    return value.isValid() ? value.toString() : fallback;
-}
-
 QString _device_id(Connection& conn) {
-    const QString key = QString::fromUtf8(settings_key::kitchen_device_id);
-    const QString stored = _setting(conn, key, QString()).trimmed();
+    const SettingKey key = settings_key::kitchen_device_id;
+    const QString stored = read_setting(conn, key).value_or(QString()).trimmed();
     if (!stored.isEmpty()) {
         return stored;
     }
     const QString made = QUuid::createUuid().toString(QUuid::WithoutBraces);
     conn.exec(QStringLiteral("INSERT INTO settings(key, value) VALUES(?, ?) "
                              "ON CONFLICT(key) DO UPDATE SET value = excluded.value"),
-              {key, made});
+              {key.text(), made});
     return made;
 }
 
@@ -299,8 +294,7 @@ std::vector<Line> _invoice_lines(Connection& conn, const Row& invoice) {
 Json build_kitchen_sales_package(Connection& conn, const QString& date_from, const QString& date_to,
                                  bool include_images, const Clock& clock) {
     const QString device_id = _device_id(conn);
-    const QString stored_name =
-        _setting(conn, QString::fromUtf8(settings_key::store_name), QString()).trimmed();
+    const QString stored_name = read_setting(conn, settings_key::store_name).value_or(QString()).trimmed();
     const QString branch_name = stored_name.isEmpty() ? APP_WORD : stored_name;
 
     Json source = Json::object({
@@ -311,7 +305,7 @@ Json build_kitchen_sales_package(Connection& conn, const QString& date_from, con
     if (include_images) {
         Json brand = Json::object({{QStringLiteral("store_name"), branch_name}});
         if (const std::optional<QString> logo =
-                _encoded_item_image(_setting(conn, QString::fromUtf8(settings_key::logo_path), QString()))) {
+                _encoded_item_image(read_setting(conn, settings_key::logo_path).value_or(QString()))) {
             brand.add(QStringLiteral("logo_data"), *logo);
         }
         source.add(QStringLiteral("brand"), std::move(brand));
