@@ -15,6 +15,7 @@
 #include "ledger/logic/goal_rules.h"
 #include "shell/shell.h"
 #include "ui/theme.h"
+#include "ui/widgets.h"
 
 namespace nuvra {
 
@@ -23,14 +24,6 @@ namespace {
 const QString DARK_BLUE = QStringLiteral("#1E3A5F");
 const QString FIRST_TRACK = QStringLiteral("#EFF6FF");
 const QString FIRST_FILL = QStringLiteral("#3B82F6");
-
-QLabel* card_label(const QString& text, const QFont& font, const QString& colour, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;").arg(colour));
-    return label;
-}
 
 }  // namespace
 
@@ -48,10 +41,10 @@ GoalCard::GoalCard(Shell& shell, QWidget* parent) : QFrame(parent), shell_(shell
 
     auto* head = new QHBoxLayout;
     head->setSpacing(10);
-    head->addWidget(card_label(QStringLiteral("الهدف الشهري"), theme_font(FONT_FAMILY, 13, QFont::Bold),
-                               DARK_BLUE, this));
+    head->addWidget(plain_label(QStringLiteral("الهدف الشهري"), theme_font(FONT_FAMILY, 13, QFont::Bold),
+                                DARK_BLUE, this));
     lbl_goal_val =
-        card_label(goal_value_at_build(goal), theme_font(FONT_FAMILY_NUM, 17, QFont::Bold), T["blue"], this);
+        plain_label(goal_value_at_build(goal), theme_font(FONT_FAMILY_NUM, 17, QFont::Bold), T["blue"], this);
     lbl_goal_val->setObjectName(QStringLiteral("lbl_goal_val"));
     head->addWidget(lbl_goal_val);
     head->addStretch();
@@ -93,14 +86,14 @@ GoalCard::GoalCard(Shell& shell, QWidget* parent) : QFrame(parent), shell_(shell
     head->addWidget(save);
     column->addLayout(head);
 
-    lbl_goal_info = card_label(QString(), theme_font(FONT_FAMILY, 9), T["blue"], this);
+    lbl_goal_info = plain_label(QString(), theme_font(FONT_FAMILY, 9), T["blue"], this);
     lbl_goal_info->setObjectName(QStringLiteral("lbl_goal_info"));
     column->addWidget(lbl_goal_info);
 
     auto* progress = new QHBoxLayout;
     progress->setSpacing(10);
     lbl_goal_pct =
-        card_label(QStringLiteral("0%"), theme_font(FONT_FAMILY_NUM, 13, QFont::Bold), FIRST_FILL, this);
+        plain_label(QStringLiteral("0%"), theme_font(FONT_FAMILY_NUM, 13, QFont::Bold), FIRST_FILL, this);
     lbl_goal_pct->setObjectName(QStringLiteral("lbl_goal_pct"));
     lbl_goal_pct->setFixedWidth(52);
     lbl_goal_pct->setAlignment(Qt::AlignCenter);
@@ -156,7 +149,7 @@ void GoalCard::_save_goal() {
     lbl_goal_val->setText(goal_value_text(*goal));
     const std::optional<PeriodSummary>& summary = shell_.fields()._last_summary;
     _update_goal_bar(summary ? summary->sales : 0);
-    shell_.show_notif(QStringLiteral("تم حفظ الهدف الشهري: %1 د.ع").arg(fmt(*goal)),
+    shell_.show_notif(QStringLiteral("تم حفظ الهدف الشهري: %1").arg(money_text(*goal)),
                       QStringLiteral("success"), QString(), 4000);
 }
 

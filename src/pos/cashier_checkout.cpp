@@ -184,8 +184,9 @@ void CashierPage::post(const SaleMoment& moment, bool printing) {
         _cs_invoices.push_back(std::move(entry));
     });
     after_commit("the sale's toast", [&] {
-        shell_.show_notif(QStringLiteral(" تم البيع: ") + fmt(moment.net) + QStringLiteral(" د.ع — ") + items,
-                          QStringLiteral("success"), QString(), 5000);
+        shell_.show_notif(
+            QStringLiteral(" تم البيع: ") + money_text(moment.net) + QStringLiteral(" — ") + items,
+            QStringLiteral("success"), QString(), 5000);
     });
     _cs_items.clear();
     _cs_item_notes.clear();

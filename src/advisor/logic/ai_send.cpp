@@ -43,9 +43,9 @@ ShopFigures shop_figures(const std::vector<DayRecord>& days, double daily_fixed_
 QString figures_block(const ShopFigures& figures) {
     const QStringList lines = {
         QStringLiteral("[بيانات المشروع — آخر %1 يوم عمل]").arg(figures.days),
-        QStringLiteral("• إجمالي المبيعات: %1 د.ع").arg(fmt(figures.total)),
-        QStringLiteral("• متوسط يومي: %1 د.ع").arg(fmt(figures.average)),
-        QStringLiteral("• نقطة التعادل: %1 د.ع").arg(fmt(figures.break_even)),
+        QStringLiteral("• إجمالي المبيعات: %1").arg(money_text(figures.total)),
+        QStringLiteral("• متوسط يومي: %1").arg(money_text(figures.average)),
+        QStringLiteral("• نقطة التعادل: %1").arg(money_text(figures.break_even)),
         QStringLiteral("• هامش الربح: %1%").arg(fmt(figures.margin, 1).remove(QLatin1Char(','))),
         QStringLiteral("استخدم هذه البيانات في توصياتك."),
     };

@@ -68,10 +68,9 @@ DashboardView dashboard_view(const DashboardInputs& in) {
             costs_note = QStringLiteral("إيجار %1 + رواتب %2 (%3 يوم)")
                              .arg(money(rent), money(salaries_due), QString::number(d));
         }
-        const QString profit_note =
-            QStringLiteral("الربح العائم: ") +
-            coloured(sign_colour(floating), money(floating) + QStringLiteral(" د.ع")) +
-            QStringLiteral(" للايام المنتهية فقط  ");
+        const QString profit_note = QStringLiteral("الربح العائم: ") +
+                                    coloured(sign_colour(floating), html_escape(money_text(floating))) +
+                                    QStringLiteral(" للايام المنتهية فقط  ");
         tiles[QStringLiteral("k_profit")] = {fmt(profit), sign_colour(profit), profit_note};
         tiles[QStringLiteral("k_costs")] = {fmt(costs_shown), std::nullopt, costs_note};
     } else {
