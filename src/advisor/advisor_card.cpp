@@ -115,8 +115,8 @@ AdvisorCard::AdvisorCard(Shell& shell, QWidget* parent) : Card(parent, 8), shell
     platform::SecretStore& secrets = shell_.platform().secrets();
     const QString keys[] = {
         fields.ai_key,
-        _load_ai_key(db, secrets, QString::fromUtf8(settings_key::groq_key)),
-        _load_ai_key(db, secrets, QString::fromUtf8(settings_key::openai_key)),
+        _load_ai_key(db, secrets, settings_key::groq_key),
+        _load_ai_key(db, secrets, settings_key::openai_key),
     };
     for (int i = 0; i < 3; ++i) {
         box->addWidget(new GDiv);
@@ -193,11 +193,11 @@ void AdvisorCard::_save_ai() {
         const QString openai = protected_ai_key(secrets, openai_key);
         DB& db = shell_.db();
         Transaction unit(db);
-        db.set(QString::fromUtf8(settings_key::ai_enabled), switch_text(enabled));
-        db.set(QString::fromUtf8(settings_key::ai_data), switch_text(with_data));
-        db.set(QString::fromUtf8(settings_key::ai_key), gemini);
-        db.set(QString::fromUtf8(settings_key::groq_key), groq);
-        db.set(QString::fromUtf8(settings_key::openai_key), openai);
+        db.set(settings_key::ai_enabled, switch_text(enabled));
+        db.set(settings_key::ai_data, switch_text(with_data));
+        db.set(settings_key::ai_key, gemini);
+        db.set(settings_key::groq_key, groq);
+        db.set(settings_key::openai_key, openai);
         unit.commit();
     } catch (const std::exception& failure) {
         QMessageBox box(QMessageBox::Critical, QStringLiteral("خطأ"), QString::fromUtf8(failure.what()),

@@ -312,7 +312,7 @@ QWidget* AdvisorPage::build_chat_view() {
     connect(clear, &QPushButton::clicked, this, guard(shell_, [this] {
                 _clear_ai_view();
                 ai_messages.clear();
-                shell_.db().set(QString::fromUtf8(settings_key::ai_chat_history), QStringLiteral("[]"));
+                shell_.db().set(settings_key::ai_chat_history, QStringLiteral("[]"));
             }));
     input_row->addWidget(clear);
     auto* copy = new QPushButton(QStringLiteral("نسخ"));
@@ -392,9 +392,8 @@ void AdvisorPage::_ai_send(const QString& text) {
         platform::SecretStore& secrets = shell_.platform().secrets();
         const AiSendInputs inputs{fields.ai_data, fields.ai_key, fields.margin_factor,
                                   ai_model_combo->currentIndex(), shell_.clock().today()};
-        const AiSendPlan plan = plan_ai_send(db, inputs, [&db, &secrets](const QString& setting) {
-            return _load_ai_key(db, secrets, setting);
-        });
+        const AiSendPlan plan = plan_ai_send(
+            db, inputs, [&db, &secrets](SettingKey setting) { return _load_ai_key(db, secrets, setting); });
         ai_messages.push_back({QStringLiteral("user"), question});
         if (!plan.ready()) {
             _ai_err(plan.notice);
@@ -422,7 +421,7 @@ void AdvisorPage::_ai_done(const QString& text) {
     ai_messages.push_back({QStringLiteral("assistant"), text});
     try {
         if (shell_.db_open()) {
-            shell_.db().set(QString::fromUtf8(settings_key::ai_chat_history), stored_ai_history(ai_messages));
+            shell_.db().set(settings_key::ai_chat_history, stored_ai_history(ai_messages));
         }
     } catch (const std::exception&) {
         // The answer stands on the page; the stored conversation waits for the next one.
@@ -510,8 +509,8 @@ void AdvisorPage::_restore_ai_history() {
         return;
     }
     try {
-        const std::optional<ChatMessages> stored = read_ai_history(
-            shell_.db().get(QString::fromUtf8(settings_key::ai_chat_history), QStringLiteral("[]")));
+        const std::optional<ChatMessages> stored =
+            read_ai_history(shell_.db().get(settings_key::ai_chat_history, QStringLiteral("[]")));
         if (!stored || stored->empty()) {
             return;
         }

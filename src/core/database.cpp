@@ -720,7 +720,7 @@ void DB::run_opening_sequence() {
     // writes has both, so after one pass only a file from an older program needs the scan. An empty
     // table costs nothing to scan and gets no marker, which keeps a new file's settings empty.
     // A file that cannot be written now opens as it is, and a later opening repairs it.
-    if (!get(QString::fromLatin1(settings_key::invoice_values_repaired)) &&
+    if (!get(settings_key::invoice_values_repaired) &&
         query_one(QStringLiteral("SELECT 1 FROM invoices LIMIT 1"))) {
         try {
             Transaction transaction(*this);
@@ -731,7 +731,7 @@ void DB::run_opening_sequence() {
                                "'integer')"));
             repair(*this, QStringLiteral("invoices"), QStringLiteral("order_type = 'غير محدد'"),
                    QStringLiteral("order_type IS NULL OR TRIM(order_type) = ''"));
-            set(QString::fromLatin1(settings_key::invoice_values_repaired), QStringLiteral("1"));
+            set(settings_key::invoice_values_repaired, QStringLiteral("1"));
             transaction.commit();
         } catch (const DbError& error) {
             if (!is_refused_write(error)) {
@@ -778,30 +778,34 @@ void DB::run_opening_sequence() {
 
 // ---- DB: settings ----
 
-std::optional<QString> DB::get(const QString& key) {
+std::optional<QString> read_setting(Connection& connection, SettingKey key) {
     const std::optional<Row> row =
-        query_one(QStringLiteral("SELECT value FROM settings WHERE key = ?"), {key});
+        connection.query_one(QStringLiteral("SELECT value FROM settings WHERE key = ?"), {key.text()});
     if (!row) {
         return std::nullopt;
     }
     return row->text(QStringLiteral("value"));
 }
 
-QString DB::get(const QString& key, const QString& fallback) {
+std::optional<QString> DB::get(SettingKey key) {
+    return read_setting(*this, key);
+}
+
+QString DB::get(SettingKey key, const QString& fallback) {
     return get(key).value_or(fallback);
 }
 
-void DB::set(const QString& key, const QString& value) {
+void DB::set(SettingKey key, const QString& value) {
     exec(QStringLiteral("INSERT INTO settings(key, value) VALUES(?, ?) "
                         "ON CONFLICT(key) DO UPDATE SET value = excluded.value"),
-         {key, value});
+         {key.text(), value});
 }
 
-void DB::set(const QString& key, double value) {
+void DB::set(SettingKey key, double value) {
     set(key, real_text(value));
 }
 
-void DB::set(const QString& key, qint64 value) {
+void DB::set(SettingKey key, qint64 value) {
     set(key, QString::number(value));
 }
 

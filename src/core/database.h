@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "config.h"
+#include "core/settings_keys.h"
 
 struct sqlite3;
 
@@ -156,14 +157,14 @@ public:
     explicit DB(const QString& path = APP_DB(), std::chrono::milliseconds lock_wait = DEFAULT_LOCK_WAIT);
 
     // Settings. get() without a default tells a missing key (no value) from an empty one ("").
-    std::optional<QString> get(const QString& key);
-    QString get(const QString& key, const QString& fallback);
-    void set(const QString& key, const QString& value);
-    void set(const QString& key, const char* value) { set(key, QString::fromUtf8(value)); }
-    void set(const QString& key, double value);  // throws for a value that is not finite
-    void set(const QString& key, qint64 value);
-    void set(const QString& key, int value) { set(key, static_cast<qint64>(value)); }
-    void set(const QString& key, bool value) = delete;
+    std::optional<QString> get(SettingKey key);
+    QString get(SettingKey key, const QString& fallback);
+    void set(SettingKey key, const QString& value);
+    void set(SettingKey key, const char* value) { set(key, QString::fromUtf8(value)); }
+    void set(SettingKey key, double value);  // throws for a value that is not finite
+    void set(SettingKey key, qint64 value);
+    void set(SettingKey key, int value) { set(key, static_cast<qint64>(value)); }
+    void set(SettingKey key, bool value) = delete;
 
     // Users.
     Rows get_users();
@@ -183,6 +184,9 @@ public:
 private:
     void run_opening_sequence();
 };
+
+// A setting read over any connection: no value for a missing key, "" for an empty one.
+std::optional<QString> read_setting(Connection& connection, SettingKey key);
 
 // True for a zero-padded YYYY-MM-DD text that names a real calendar date.
 bool is_iso_date(const QString& text);

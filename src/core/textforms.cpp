@@ -231,6 +231,10 @@ QString html_escape(const QString& text) {
     return out;
 }
 
+QString money_text(double value) {
+    return fmt(value) + MONEY_SUFFIX;
+}
+
 QString whole_number_text(double value) {
     return fmt(value, 0).remove(QLatin1Char(','));
 }

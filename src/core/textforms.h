@@ -31,6 +31,12 @@ QString fmt(const QString& text, int decimals = 0);
 QString fmt(const char* text, int decimals = 0);
 QString fmt(const QVariant& value, int decimals = 0);
 
+// The currency's name as it follows an amount, blank first.
+inline const QString MONEY_SUFFIX = QStringLiteral(" د.ع");
+
+// An amount of money as it is shown: fmt(value) and MONEY_SUFFIX, as "12,500 د.ع".
+QString money_text(double value);
+
 // A number rounded to a whole one as fmt rounds it, without thousands separators: what a field shows
 // for a figure the user may type again ("1500", "—" for no number).
 QString whole_number_text(double value);

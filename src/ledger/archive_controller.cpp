@@ -14,11 +14,7 @@
 
 namespace nuvra {
 
-namespace {
-
-const QString PENDING_KEY = QString::fromUtf8(settings_key::archive_pending);
-
-}  // namespace
+namespace {}  // namespace
 
 ArchiveController::ArchiveController(Shell& shell, QObject* parent)
     : QObject(parent), shell_(shell), registration_(shell.registry().archive, this) {
@@ -38,7 +34,7 @@ void ArchiveController::_check_auto_archive() {
         _show_archive_dialog(start.offer->year, start.offer->month);
     }
     if (const std::optional<YearMonth> pending =
-            read_archive_pending(shell_.db().get(PENDING_KEY, QString()))) {
+            read_archive_pending(shell_.db().get(settings_key::archive_pending, QString()))) {
         _show_archive_reminder(pending->year, pending->month);
     }
     if (start.filter_this_month) {
@@ -51,7 +47,8 @@ void ArchiveController::_show_archive_dialog(int year, int month) {
     ArchiveDialog dialog(
         shown, read_archive_presets(shell_.db()),
         [this, shown](double actual_fc) { _do_archive(shown.year, shown.month, actual_fc); },
-        [this, shown] { shell_.db().set(PENDING_KEY, archive_pending_text(shown)); }, shell_.window());
+        [this, shown] { shell_.db().set(settings_key::archive_pending, archive_pending_text(shown)); },
+        shell_.window());
     dialog.exec();
 }
 
@@ -63,7 +60,9 @@ void ArchiveController::_show_archive_reminder(int year, int month) {
                 guarded(shell_,
                         [this] { _show_archive_dialog(reminder_month_.year, reminder_month_.month); });
             },
-            [this] { guarded(shell_, [this] { shell_.db().set(PENDING_KEY, QString()); }); });
+            [this] {
+                guarded(shell_, [this] { shell_.db().set(settings_key::archive_pending, QString()); });
+            });
         shell_.place_banner(_archive_reminder_card);
     }
     _archive_reminder_card->show_for(year, month);

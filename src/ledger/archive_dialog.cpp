@@ -20,14 +20,6 @@ namespace nuvra {
 
 namespace {
 
-QLabel* plain(const QString& text, const QFont& font, const QString& colour, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;").arg(colour));
-    return label;
-}
-
 QFrame* figure_box(QWidget* parent) {
     auto* box = new QFrame(parent);
     box->setObjectName(QStringLiteral("archive_box"));
@@ -80,29 +72,31 @@ ArchiveDialog::ArchiveDialog(const YearMonth& month, const ArchivePresets& prese
     column->setContentsMargins(20, 16, 20, 16);
     column->setSpacing(12);
 
-    QLabel* heading = plain(QStringLiteral("أرشفة شهر %1 %2").arg(name).arg(month.year),
-                            theme_font(FONT_FAMILY, 16, QFont::Bold), T["text"], this);
+    QLabel* heading = plain_label(QStringLiteral("أرشفة شهر %1 %2").arg(name).arg(month.year),
+                                  theme_font(FONT_FAMILY, 16, QFont::Bold), T["text"], this);
     heading->setAlignment(Qt::AlignCenter);
     column->addWidget(heading);
-    QLabel* hint = plain(QStringLiteral("يرجى مراجعة البيانات التالية قبل الأرشفة:"),
-                         theme_font(FONT_FAMILY, 11), T["text2"], this);
+    QLabel* hint = plain_label(QStringLiteral("يرجى مراجعة البيانات التالية قبل الأرشفة:"),
+                               theme_font(FONT_FAMILY, 11), T["text2"], this);
     hint->setWordWrap(true);
     column->addWidget(hint);
 
     QFrame* rent_box = figure_box(this);
-    rent_box->layout()->addWidget(plain(QStringLiteral("الإيجار الفعلي المدفوع:"),
-                                        theme_font(FONT_FAMILY, 11, QFont::Bold), T["blue_light"], rent_box));
+    rent_box->layout()->addWidget(plain_label(QStringLiteral("الإيجار الفعلي المدفوع:"),
+                                              theme_font(FONT_FAMILY, 11, QFont::Bold), T["blue_light"],
+                                              rent_box));
     rent_field = amount_field(whole_part_text(presets.rent), 38, rent_box);
     rent_field->setObjectName(QStringLiteral("archive_rent"));
     rent_box->layout()->addWidget(rent_field);
     column->addWidget(rent_box);
 
     QFrame* salary_box = figure_box(this);
-    salary_box->layout()->addWidget(plain(QStringLiteral("الرواتب المدفوعة فعلياً:"),
-                                          theme_font(FONT_FAMILY, 11, QFont::Bold), T["gold"], salary_box));
+    salary_box->layout()->addWidget(plain_label(QStringLiteral("الرواتب المدفوعة فعلياً:"),
+                                                theme_font(FONT_FAMILY, 11, QFont::Bold), T["gold"],
+                                                salary_box));
     for (const FixedCost& salary : presets.salaries) {
         auto* line = new QHBoxLayout;
-        QLabel* employee = plain(salary.label, theme_font(FONT_FAMILY, 10), T["text"], salary_box);
+        QLabel* employee = plain_label(salary.label, theme_font(FONT_FAMILY, 10), T["text"], salary_box);
         employee->setFixedWidth(120);
         line->addWidget(employee);
         QLineEdit* field = amount_field(whole_part_text(salary.value), 34, salary_box);
@@ -115,10 +109,10 @@ ArchiveDialog::ArchiveDialog(const YearMonth& month, const ArchivePresets& prese
 
     QFrame* stock_box = figure_box(this);
     stock_box->layout()->addWidget(
-        plain(QStringLiteral("قيمة المخزون النهائي: %1 د.ع").arg(fmt(presets.stock_value)),
-              theme_font(FONT_FAMILY, 11, QFont::Bold), T["green_light"], stock_box));
-    QLabel* count_hint = plain(QStringLiteral("تأكد من إجراء جرد نهائي للمخزون قبل الأرشفة"),
-                               theme_font(FONT_FAMILY, 9), T["text3"], stock_box);
+        plain_label(QStringLiteral("قيمة المخزون النهائي: %1").arg(money_text(presets.stock_value)),
+                    theme_font(FONT_FAMILY, 11, QFont::Bold), T["green_light"], stock_box));
+    QLabel* count_hint = plain_label(QStringLiteral("تأكد من إجراء جرد نهائي للمخزون قبل الأرشفة"),
+                                     theme_font(FONT_FAMILY, 9), T["text3"], stock_box);
     count_hint->setWordWrap(true);
     stock_box->layout()->addWidget(count_hint);
     column->addWidget(stock_box);

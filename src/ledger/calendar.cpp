@@ -10,6 +10,7 @@
 
 #include "core/textforms.h"
 #include "ui/theme.h"
+#include "ui/widgets.h"
 
 namespace nuvra {
 
@@ -43,15 +44,6 @@ ClassLook look_of(DayClass day_class) {
     }
     return {QStringLiteral("rgba(37,99,235,0.25)"), QStringLiteral("#1D4ED8"),
             QStringLiteral("rgba(37,99,235,0.55)")};
-}
-
-QLabel* small_label(const QString& text, const QString& colour, bool bold, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(Qt::AlignCenter);
-    label->setFont(theme_font(FONT_FAMILY, 8, bold ? QFont::Bold : QFont::Normal));
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;").arg(colour));
-    return label;
 }
 
 QString figure_or_dash(double value) {
@@ -109,16 +101,22 @@ DayCell::DayCell(const QString& date, const CalendarView& view, std::function<vo
         column->addStretch();
     } else if (!figures) {
         column->addStretch();
-        column->addWidget(small_label(QStringLiteral("لا يوجد سجل"), T["text3"], false, this));
+        column->addWidget(plain_label(QStringLiteral("لا يوجد سجل"),
+                                      theme_font(FONT_FAMILY, 8, QFont::Normal), T["text3"], this,
+                                      Qt::AlignCenter));
         column->addStretch();
     } else {
-        captions_ = {small_label(QStringLiteral("المبيعات"), T["text3"], false, this),
-                     small_label(QStringLiteral("المشتريات"), T["text3"], false, this)};
+        captions_ = {plain_label(QStringLiteral("المبيعات"), theme_font(FONT_FAMILY, 8, QFont::Normal),
+                                 T["text3"], this, Qt::AlignCenter),
+                     plain_label(QStringLiteral("المشتريات"), theme_font(FONT_FAMILY, 8, QFont::Normal),
+                                 T["text3"], this, Qt::AlignCenter)};
         lines_.push_back(captions_[0]);
-        lines_.push_back(small_label(figure_or_dash(figures->sales), look.text, true, this));
+        lines_.push_back(plain_label(figure_or_dash(figures->sales), theme_font(FONT_FAMILY, 8, QFont::Bold),
+                                     look.text, this, Qt::AlignCenter));
         lines_.push_back(captions_[1]);
-        lines_.push_back(
-            small_label(figure_or_dash(figures->purchases), QStringLiteral("#6B7280"), true, this));
+        lines_.push_back(plain_label(figure_or_dash(figures->purchases),
+                                     theme_font(FONT_FAMILY, 8, QFont::Bold), QStringLiteral("#6B7280"), this,
+                                     Qt::AlignCenter));
         for (size_t line = 1; line < lines_.size(); ++line) {
             column->addWidget(lines_[line]);
         }

@@ -67,14 +67,6 @@ const ReportCardText REPORTS[] = {
     {"تقرير الموظفين", "الرواتب والحوافز والعقوبات", "employees", "#047857"},
 };
 
-QLabel* plain(const QString& text, const QFont& font, const QString& colour, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;").arg(colour));
-    return label;
-}
-
 }  // namespace
 
 // ---- ReportCard
@@ -93,10 +85,10 @@ ReportCard::ReportCard(const QString& name, const QString& description, const QS
     row->setSpacing(10);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(plain(name, theme_font(FONT_FAMILY, 11, QFont::Bold), T["text"], this));
-    texts->addWidget(plain(description, theme_font(FONT_FAMILY, 9), T["text3"], this));
+    texts->addWidget(plain_label(name, theme_font(FONT_FAMILY, 11, QFont::Bold), T["text"], this));
+    texts->addWidget(plain_label(description, theme_font(FONT_FAMILY, 9), T["text3"], this));
     row->addLayout(texts, 1);
-    row->addWidget(plain(QStringLiteral("←"), theme_font(FONT_FAMILY, 14, QFont::Bold), accent, this));
+    row->addWidget(plain_label(QStringLiteral("←"), theme_font(FONT_FAMILY, 14, QFont::Bold), accent, this));
 }
 
 void ReportCard::mousePressEvent(QMouseEvent* event) {
@@ -206,8 +198,8 @@ bool DashboardPage::eventFilter(QObject* watched, QEvent* event) {
 QWidget* DashboardPage::build_chart_card(QWidget* parent) {
     auto* card = new Card(parent);
     card->setObjectName(QStringLiteral("dash_chart_card"));
-    card->layout()->addWidget(
-        plain(QStringLiteral("مبيعات الأيام"), theme_font(FONT_FAMILY, 13, QFont::Bold), T["text"], card));
+    card->layout()->addWidget(plain_label(QStringLiteral("مبيعات الأيام"),
+                                          theme_font(FONT_FAMILY, 13, QFont::Bold), T["text"], card));
     bar = new BarChart(card);
     bar->setObjectName(QStringLiteral("bar"));
     bar->setMinimumHeight(220);
@@ -220,8 +212,8 @@ QWidget* DashboardPage::build_reports_panel(QWidget* parent) {
     card->setObjectName(QStringLiteral("dash_reports_panel"));
     QVBoxLayout* box = card->layout();
     box->setSpacing(8);
-    box->addWidget(
-        plain(QStringLiteral("إنشاء التقارير"), theme_font(FONT_FAMILY, 13, QFont::Bold), T["text"], card));
+    box->addWidget(plain_label(QStringLiteral("إنشاء التقارير"), theme_font(FONT_FAMILY, 13, QFont::Bold),
+                               T["text"], card));
     box->addWidget(_sl(QStringLiteral("اختر نوع التقرير، ثم حدّد الفترة وعاين التقرير قبل تصديره.")));
     for (const ReportCardText& text : REPORTS) {
         const QString key = QString::fromUtf8(text.key);
@@ -268,7 +260,7 @@ void DashboardPage::_refresh_dashboard() {
     bar->set_bep(view.bep_ratio);
 
     PeriodSummary summary;
-    summary.store = db.get(QString::fromUtf8(settings_key::store_name), QString());
+    summary.store = db.get(settings_key::store_name, QString());
     summary.d1 = d1;
     summary.d2 = d2;
     summary.sales = m.ts;

@@ -33,16 +33,7 @@ namespace {
 enum Column { NAME_COL = 0, SALES_COL, BASE_COL, BONUS_COL, PENALTY_COL, NET_COL, COLUMN_COUNT };
 
 const QString NO_EMPLOYEE = QStringLiteral("— اختر موظفاً —");
-const QString CURRENCY = QStringLiteral(" د.ع");
 const QString EDITOR_ACCENT = QStringLiteral("#16A085");
-
-QLabel* plain(const QString& text, const QFont& font, const QString& colour, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;").arg(colour));
-    return label;
-}
 
 QPushButton* tinted_button(const QString& text, const QString& tint, const QString& colour, QSize size,
                            QWidget* parent) {
@@ -59,10 +50,6 @@ QPushButton* tinted_button(const QString& text, const QString& tint, const QStri
 
 void set_colour(QLabel* label, const QString& colour) {
     label->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;").arg(colour));
-}
-
-QString money(double value) {
-    return fmt(value) + CURRENCY;
 }
 
 // A centred cell of the month's table; only the sales cell is editable.
@@ -131,8 +118,8 @@ QWidget* EmployeesPage::build_header() {
                        " border: 1px solid rgba(37,99,235,75); border-radius: 15px; }"));
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(18, 8, 18, 8);
-    row->addWidget(plain(QStringLiteral("إدارة الموارد البشرية"), theme_font(FONT_FAMILY, 18, QFont::Bold),
-                         T["text"], header));
+    row->addWidget(plain_label(QStringLiteral("إدارة الموارد البشرية"),
+                               theme_font(FONT_FAMILY, 18, QFont::Bold), T["text"], header));
     row->addStretch();
     QPushButton* users =
         tinted_button(QStringLiteral("المستخدمون وإدارة الأدوار"), QStringLiteral("rgba(5,150,105,38)"),
@@ -194,16 +181,17 @@ QWidget* EmployeesPage::build_editor_card() {
     auto* totals = new QVBoxLayout(summary);
     totals->setContentsMargins(14, 8, 14, 8);
     totals->setSpacing(2);
-    totals->addWidget(plain(QStringLiteral("إجمالي الرواتب"), FSM(), T["text2"], summary));
+    totals->addWidget(plain_label(QStringLiteral("إجمالي الرواتب"), FSM(), T["text2"], summary));
     auto* figure = new QHBoxLayout;
     figure->setSpacing(6);
-    lbl_tsal = plain(QStringLiteral("0"), theme_font(FONT_FAMILY_NUM, 18, QFont::Bold), T["gold"], summary);
+    lbl_tsal =
+        plain_label(QStringLiteral("0"), theme_font(FONT_FAMILY_NUM, 18, QFont::Bold), T["gold"], summary);
     lbl_tsal->setObjectName(QStringLiteral("lbl_tsal"));
     figure->addWidget(lbl_tsal);
-    figure->addWidget(plain(QStringLiteral("د.ع"), FSM(), T["text3"], summary));
+    figure->addWidget(plain_label(QStringLiteral("د.ع"), FSM(), T["text3"], summary));
     figure->addStretch();
     totals->addLayout(figure);
-    lbl_spd = plain(QStringLiteral("يومي: 0 د.ع"), theme_font(FONT_FAMILY, 9), T["text3"], summary);
+    lbl_spd = plain_label(QStringLiteral("يومي: 0 د.ع"), theme_font(FONT_FAMILY, 9), T["text3"], summary);
     lbl_spd->setObjectName(QStringLiteral("lbl_spd"));
     totals->addWidget(lbl_spd);
     box->addWidget(summary);
@@ -215,7 +203,7 @@ QWidget* EmployeesPage::build_editor_card() {
     emp_pie->setMinimumHeight(200);
     box->addWidget(emp_pie, 1);
 
-    lbl_fc_total = plain(QString(), theme_font(FONT_FAMILY, 12, QFont::Bold), T["text2"], card);
+    lbl_fc_total = plain_label(QString(), theme_font(FONT_FAMILY, 12, QFont::Bold), T["text2"], card);
     lbl_fc_total->setObjectName(QStringLiteral("lbl_fc_total"));
     lbl_fc_total->setAlignment(Qt::AlignCenter);
     lbl_fc_total->setWordWrap(true);
@@ -279,7 +267,7 @@ QFrame* EmployeesPage::_sal_chip(const QString& title, QLabel* value_lbl, const 
     auto* row = new QHBoxLayout(chip);
     row->setContentsMargins(10, 4, 10, 4);
     row->setSpacing(6);
-    row->addWidget(plain(title, theme_font(FONT_FAMILY, 10), T["text2"], chip));
+    row->addWidget(plain_label(title, theme_font(FONT_FAMILY, 10), T["text2"], chip));
     value_lbl->setParent(chip);
     value_lbl->setTextFormat(Qt::PlainText);
     value_lbl->setFont(theme_font(FONT_FAMILY_NUM, 12, QFont::Bold));
@@ -299,7 +287,7 @@ QWidget* EmployeesPage::build_salary_card() {
 
     auto* who = new QHBoxLayout;
     _sal_name_lbl =
-        plain(NO_EMPLOYEE, theme_font(FONT_FAMILY, 13, QFont::Bold), QStringLiteral("#065F46"), card);
+        plain_label(NO_EMPLOYEE, theme_font(FONT_FAMILY, 13, QFont::Bold), QStringLiteral("#065F46"), card);
     _sal_name_lbl->setObjectName(QStringLiteral("_sal_name_lbl"));
     who->addWidget(_sal_name_lbl, 1);
     _sal_base_lbl = new QLabel(NO_NUMBER);
@@ -311,24 +299,24 @@ QWidget* EmployeesPage::build_salary_card() {
     box->addLayout(who);
 
     box->addWidget(new GDiv(card));
-    box->addWidget(
-        plain(QStringLiteral("إضافة قيد جديد"), theme_font(FONT_FAMILY, 11, QFont::Bold), T["text2"], card));
+    box->addWidget(plain_label(QStringLiteral("إضافة قيد جديد"), theme_font(FONT_FAMILY, 11, QFont::Bold),
+                               T["text2"], card));
 
     auto* entry = new QHBoxLayout;
     entry->setSpacing(6);
-    entry->addWidget(plain(QStringLiteral("النوع:"), FB(), T["text2"], card));
+    entry->addWidget(plain_label(QStringLiteral("النوع:"), FB(), T["text2"], card));
     _adj_type = new QComboBox(card);
     _adj_type->setObjectName(QStringLiteral("_adj_type"));
     _adj_type->addItems({QStringLiteral("مكافأة"), QStringLiteral("خصم")});
     entry->addWidget(_adj_type);
-    entry->addWidget(plain(QStringLiteral("المبلغ:"), FB(), T["text2"], card));
+    entry->addWidget(plain_label(QStringLiteral("المبلغ:"), FB(), T["text2"], card));
     _adj_amount = new QLineEdit(card);
     _adj_amount->setObjectName(QStringLiteral("_adj_amount"));
     _adj_amount->setPlaceholderText(QStringLiteral("0"));
     _adj_amount->setFixedWidth(100);
     _adj_amount->setAlignment(Qt::AlignCenter);
     entry->addWidget(_adj_amount);
-    entry->addWidget(plain(QStringLiteral("السبب:"), FB(), T["text2"], card));
+    entry->addWidget(plain_label(QStringLiteral("السبب:"), FB(), T["text2"], card));
     _adj_reason = new QLineEdit(card);
     _adj_reason->setObjectName(QStringLiteral("_adj_reason"));
     _adj_reason->setPlaceholderText(QStringLiteral("(اختياري)..."));
@@ -343,8 +331,8 @@ QWidget* EmployeesPage::build_salary_card() {
 
     auto* net = new QHBoxLayout;
     net->setSpacing(8);
-    net->addWidget(plain(QStringLiteral("الراتب الجديد:"), FB(), T["text2"], card));
-    _sal_net_lbl = plain(NO_NUMBER, theme_font(FONT_FAMILY_NUM, 14, QFont::Bold), T["gold"], card);
+    net->addWidget(plain_label(QStringLiteral("الراتب الجديد:"), FB(), T["text2"], card));
+    _sal_net_lbl = plain_label(NO_NUMBER, theme_font(FONT_FAMILY_NUM, 14, QFont::Bold), T["gold"], card);
     _sal_net_lbl->setObjectName(QStringLiteral("_sal_net_lbl"));
     net->addWidget(_sal_net_lbl);
     net->addStretch();
@@ -397,7 +385,7 @@ void EmployeesPage::_refresh_emp() {
     }
     lbl_tsal->setText(fmt(pay.salaries));
     lbl_spd->setText(QStringLiteral("يومي: ") +
-                     money(daily_salaries(pay.salaries, shell_.fields().days_in_month)));
+                     money_text(daily_salaries(pay.salaries, shell_.fields().days_in_month)));
 
     const ExpenseComparison comparison = compare_expenses(db, today, pay.salaries, pay.rent);
     QList<PieSlice> slices;
@@ -501,8 +489,8 @@ void EmployeesPage::_on_emp_row_clicked(QTableWidgetItem* item) {
     _sal_current_emp = name;
     _sal_current_base = base;
     _sal_name_lbl->setText(name);
-    _sal_base_lbl->setText(money(base));
-    _sal_sales_lbl->setText(money(sales));
+    _sal_base_lbl->setText(money_text(base));
+    _sal_sales_lbl->setText(money_text(sales));
     _adj_amount->clear();
     _adj_reason->clear();
     txt_en->setText(name);

@@ -34,14 +34,6 @@ QString iso(const QDate& day) {
     return day.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-QLabel* plain(const QString& text, const QFont& font, const QString& colour, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;").arg(colour));
-    return label;
-}
-
 QPushButton* arrow_button(const QString& text, const QString& name, QWidget* parent) {
     auto* button = new QPushButton(text, parent);
     button->setObjectName(name);
@@ -115,15 +107,15 @@ QWidget* EntryPage::build_header() {
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(18, 8, 18, 8);
     row->setSpacing(12);
-    row->addWidget(
-        plain(QStringLiteral("إدخال البيانات"), theme_font(FONT_FAMILY, 18, QFont::Bold), T["text"], header));
+    row->addWidget(plain_label(QStringLiteral("إدخال البيانات"), theme_font(FONT_FAMILY, 18, QFont::Bold),
+                               T["text"], header));
     row->addStretch();
 
     QPushButton* prev = arrow_button(QStringLiteral("‹"), QStringLiteral("cal_prev"), header);
     connect(prev, &QPushButton::clicked, this, guard(shell_, [this] { _cal_prev(); }));
     row->addWidget(prev);
-    cal_title = plain(month_title(_cal_year, _cal_month), theme_font(FONT_FAMILY, 13, QFont::Bold), T["text"],
-                      header);
+    cal_title = plain_label(month_title(_cal_year, _cal_month), theme_font(FONT_FAMILY, 13, QFont::Bold),
+                            T["text"], header);
     cal_title->setObjectName(QStringLiteral("cal_title"));
     cal_title->setFixedWidth(150);
     cal_title->setAlignment(Qt::AlignCenter);
@@ -148,8 +140,8 @@ QWidget* EntryPage::build_calendar_card() {
     auto* weekdays = new QHBoxLayout;
     weekdays->setSpacing(4);
     for (const char* name : {"السبت", "الأحد", "الإثنين", "الثلاثاء", "الأربعاء", "الخميس", "الجمعة"}) {
-        QLabel* label = plain(QString::fromUtf8(name), theme_font(FONT_FAMILY, 9, QFont::Bold),
-                              QStringLiteral("#3B5998"), card);
+        QLabel* label = plain_label(QString::fromUtf8(name), theme_font(FONT_FAMILY, 9, QFont::Bold),
+                                    QStringLiteral("#3B5998"), card);
         label->setAlignment(Qt::AlignCenter);
         label->setFixedHeight(26);
         label->setStyleSheet(QStringLiteral("color: #3B5998; background: #E8EFFA; border-radius: 6px;"));
@@ -181,7 +173,7 @@ QWidget* EntryPage::build_calendar_card() {
         dot->setStyleSheet(
             QStringLiteral("background: %1; border: none; border-radius: 5px;").arg(QLatin1String(colour)));
         legend->addWidget(dot);
-        legend->addWidget(plain(QString::fromUtf8(text), FSM(), T["text3"], card));
+        legend->addWidget(plain_label(QString::fromUtf8(text), FSM(), T["text3"], card));
     }
     legend->addStretch();
     box->addLayout(legend);
@@ -202,7 +194,8 @@ QWidget* EntryPage::build_day_panel() {
     QVBoxLayout* box = card->layout();
     box->setSpacing(10);
 
-    lbl_sel_day = plain(QStringLiteral(" اختر يوماً من التقويم"), FH1(), QStringLiteral("#047857"), card);
+    lbl_sel_day =
+        plain_label(QStringLiteral(" اختر يوماً من التقويم"), FH1(), QStringLiteral("#047857"), card);
     lbl_sel_day->setObjectName(QStringLiteral("lbl_sel_day"));
     lbl_sel_day->setAlignment(Qt::AlignCenter);
     lbl_sel_day->setWordWrap(true);
@@ -219,7 +212,7 @@ QWidget* EntryPage::build_day_panel() {
     for (const auto& [caption, member] : fields) {
         auto* pair = new QVBoxLayout;
         pair->setSpacing(4);
-        pair->addWidget(plain(QString::fromUtf8(caption), FSM(), T["text2"], card));
+        pair->addWidget(plain_label(QString::fromUtf8(caption), FSM(), T["text2"], card));
         auto* field = new QLineEdit(QStringLiteral("0"), card);
         field->setObjectName(QString::fromUtf8(names[index++]));
         field->setPlaceholderText(QStringLiteral("0"));
@@ -244,7 +237,7 @@ QWidget* EntryPage::build_day_panel() {
     box->addLayout(buttons);
     box->addSpacing(4);
     box->addWidget(new GDiv(card));
-    QLabel* hint = plain(QStringLiteral("Ctrl+S: حفظ · F5: تحديث"), FSM(), T["text3"], card);
+    QLabel* hint = plain_label(QStringLiteral("Ctrl+S: حفظ · F5: تحديث"), FSM(), T["text3"], card);
     hint->setAlignment(Qt::AlignCenter);
     box->addWidget(hint);
     box->addStretch();

@@ -140,7 +140,7 @@ void FinanceCard::_save_margin() {
         return;
     }
     const double factor = *_pending_margin;
-    shell_.db().set(QString::fromUtf8(settings_key::margin_factor), real_text(factor));
+    shell_.db().set(settings_key::margin_factor, real_text(factor));
     shell_.fields().margin_factor = factor;
     lbl_marg_cur->setText(saved_margin_label(factor));
     _pending_margin.reset();
@@ -168,7 +168,7 @@ void FinanceCard::_manual_margin() {
     if (!manual_factor_accepted(*factor)) {
         return;
     }
-    shell_.db().set(QString::fromUtf8(settings_key::margin_factor), real_text(*factor));
+    shell_.db().set(settings_key::margin_factor, real_text(*factor));
     shell_.fields().margin_factor = *factor;
     lbl_marg_cur->setText(saved_margin_label(*factor));
     QMessageBox::information(this, QString(),

@@ -15,6 +15,7 @@
 #include "ledger/logic/goal_rules.h"
 #include "shell/shell.h"
 #include "ui/theme.h"
+#include "ui/widgets.h"
 
 namespace nuvra {
 
@@ -24,18 +25,6 @@ const QString DARK_BLUE = QStringLiteral("#1E3A5F");
 const QString FIRST_TRACK = QStringLiteral("#EFF6FF");
 const QString FIRST_FILL = QStringLiteral("#3B82F6");
 
-QLabel* card_label(const QString& text, const QFont& font, const QString& colour, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;").arg(colour));
-    return label;
-}
-
-QString goal_key() {
-    return QString::fromUtf8(settings_key::monthly_goal);
-}
-
 }  // namespace
 
 GoalCard::GoalCard(Shell& shell, QWidget* parent) : QFrame(parent), shell_(shell) {
@@ -44,7 +33,7 @@ GoalCard::GoalCard(Shell& shell, QWidget* parent) : QFrame(parent), shell_(shell
         QStringLiteral("QFrame#goal_card { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 "
                        "#FFFFFF, stop:1 #EFF6FF);"
                        " border: 1px solid rgba(37,99,235,40); border-radius: 14px; }"));
-    const double goal = stored_goal(shell_.db().get(goal_key())).value_or(0);
+    const double goal = stored_goal(shell_.db().get(settings_key::monthly_goal)).value_or(0);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(18, 14, 18, 14);
@@ -52,10 +41,10 @@ GoalCard::GoalCard(Shell& shell, QWidget* parent) : QFrame(parent), shell_(shell
 
     auto* head = new QHBoxLayout;
     head->setSpacing(10);
-    head->addWidget(card_label(QStringLiteral("الهدف الشهري"), theme_font(FONT_FAMILY, 13, QFont::Bold),
-                               DARK_BLUE, this));
+    head->addWidget(plain_label(QStringLiteral("الهدف الشهري"), theme_font(FONT_FAMILY, 13, QFont::Bold),
+                                DARK_BLUE, this));
     lbl_goal_val =
-        card_label(goal_value_at_build(goal), theme_font(FONT_FAMILY_NUM, 17, QFont::Bold), T["blue"], this);
+        plain_label(goal_value_at_build(goal), theme_font(FONT_FAMILY_NUM, 17, QFont::Bold), T["blue"], this);
     lbl_goal_val->setObjectName(QStringLiteral("lbl_goal_val"));
     head->addWidget(lbl_goal_val);
     head->addStretch();
@@ -97,14 +86,14 @@ GoalCard::GoalCard(Shell& shell, QWidget* parent) : QFrame(parent), shell_(shell
     head->addWidget(save);
     column->addLayout(head);
 
-    lbl_goal_info = card_label(QString(), theme_font(FONT_FAMILY, 9), T["blue"], this);
+    lbl_goal_info = plain_label(QString(), theme_font(FONT_FAMILY, 9), T["blue"], this);
     lbl_goal_info->setObjectName(QStringLiteral("lbl_goal_info"));
     column->addWidget(lbl_goal_info);
 
     auto* progress = new QHBoxLayout;
     progress->setSpacing(10);
     lbl_goal_pct =
-        card_label(QStringLiteral("0%"), theme_font(FONT_FAMILY_NUM, 13, QFont::Bold), FIRST_FILL, this);
+        plain_label(QStringLiteral("0%"), theme_font(FONT_FAMILY_NUM, 13, QFont::Bold), FIRST_FILL, this);
     lbl_goal_pct->setObjectName(QStringLiteral("lbl_goal_pct"));
     lbl_goal_pct->setFixedWidth(52);
     lbl_goal_pct->setAlignment(Qt::AlignCenter);
@@ -156,18 +145,18 @@ void GoalCard::_save_goal() {
         return;
     }
     // A failed write goes to the caller's guard, which shows it; no success follows it.
-    shell_.db().set(goal_key(), real_text(*goal));
+    shell_.db().set(settings_key::monthly_goal, real_text(*goal));
     lbl_goal_val->setText(goal_value_text(*goal));
     const std::optional<PeriodSummary>& summary = shell_.fields()._last_summary;
     _update_goal_bar(summary ? summary->sales : 0);
-    shell_.show_notif(QStringLiteral("تم حفظ الهدف الشهري: %1 د.ع").arg(fmt(*goal)),
+    shell_.show_notif(QStringLiteral("تم حفظ الهدف الشهري: %1").arg(money_text(*goal)),
                       QStringLiteral("success"), QString(), 4000);
 }
 
 void GoalCard::_update_goal_bar(double sales) {
     std::optional<double> goal;
     try {
-        goal = stored_goal(shell_.db().get(goal_key()));
+        goal = stored_goal(shell_.db().get(settings_key::monthly_goal));
     } catch (const std::exception&) {
         return;  // the bar stays as it was
     }

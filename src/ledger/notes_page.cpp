@@ -14,18 +14,6 @@
 
 namespace nuvra {
 
-namespace {
-
-QLabel* plain(const QString& text, const QFont& font, const QString& colour, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;").arg(colour));
-    return label;
-}
-
-}  // namespace
-
 const std::vector<NoteTag>& note_tags() {
     static const std::vector<NoteTag> tags = {
         {QStringLiteral("تذكير"), QStringLiteral("#2563EB"), QStringLiteral("#EFF6FF"),
@@ -65,8 +53,8 @@ NotesPage::NotesPage(Shell& shell, QWidget* parent)
     auto* header_row = new QHBoxLayout(header);
     header_row->setContentsMargins(18, 8, 18, 8);
     header_row->setSpacing(12);
-    header_row->addWidget(plain(QStringLiteral("مساحة الملاحظات"), theme_font(FONT_FAMILY, 18, QFont::Bold),
-                                T["text"], header));
+    header_row->addWidget(plain_label(QStringLiteral("مساحة الملاحظات"),
+                                      theme_font(FONT_FAMILY, 18, QFont::Bold), T["text"], header));
     header_row->addStretch();
     auto* save = new QPushButton(QStringLiteral("حفظ"), header);
     save->setObjectName(QStringLiteral("btn_save_notes"));
@@ -107,8 +95,8 @@ NotesPage::NotesPage(Shell& shell, QWidget* parent)
     txt_notes->setPlainText(get_notes(shell_.db()));
     box->addWidget(txt_notes, 1);
 
-    box->addWidget(plain(QStringLiteral("إضافة سريعة"), theme_font(FONT_FAMILY, 11, QFont::Bold),
-                         QStringLiteral("#1E3A5F"), card));
+    box->addWidget(plain_label(QStringLiteral("إضافة سريعة"), theme_font(FONT_FAMILY, 11, QFont::Bold),
+                               QStringLiteral("#1E3A5F"), card));
     auto* tags = new QHBoxLayout;
     tags->setSpacing(8);
     for (const NoteTag& tag : note_tags()) {

@@ -15,16 +15,6 @@ namespace nuvra {
 
 namespace {
 
-const QString CURRENCY = QStringLiteral(" د.ع");
-
-QLabel* plain(const QString& text, const QFont& font, const QString& colour, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;").arg(colour));
-    return label;
-}
-
 QTableWidgetItem* log_cell(const QString& text, const QString& colour, bool bold, bool centred) {
     auto* item = new QTableWidgetItem(text);
     item->setFlags(item->flags() & ~Qt::ItemIsEditable);
@@ -55,7 +45,7 @@ QTableWidget* entries_table(const std::vector<Adjustment>& entries, QWidget* par
         const QString colour = entry.type == BONUS_TYPE ? T["green_light"] : T["red_light"];
         table->setRowHeight(row, 38);
         table->setItem(row, 0, log_cell(adjustment_kind(entry.type), colour, true, false));
-        table->setItem(row, 1, log_cell(fmt(entry.amount) + CURRENCY, colour, false, true));
+        table->setItem(row, 1, log_cell(money_text(entry.amount), colour, false, true));
         table->setItem(row, 2,
                        log_cell(entry.reason.isEmpty() ? NO_NUMBER : entry.reason, T["text2"], false, false));
         ++row;
@@ -66,8 +56,9 @@ QTableWidget* entries_table(const std::vector<Adjustment>& entries, QWidget* par
 // One caption and its value on the summary line.
 void add_pair(QHBoxLayout* line, const QString& caption, const QString& value, const QString& colour,
               const QString& name, QWidget* parent) {
-    line->addWidget(plain(caption, FSM(), T["text2"], parent));
-    QLabel* figure = plain(value + CURRENCY, theme_font(FONT_FAMILY_NUM, 11, QFont::Bold), colour, parent);
+    line->addWidget(plain_label(caption, FSM(), T["text2"], parent));
+    QLabel* figure =
+        plain_label(value + MONEY_SUFFIX, theme_font(FONT_FAMILY_NUM, 11, QFont::Bold), colour, parent);
     figure->setObjectName(name);
     line->addWidget(figure);
     line->addSpacing(10);
@@ -96,15 +87,15 @@ PayrollLogDialog::PayrollLogDialog(const QString& name, int year, int month,
                        " border: 1px solid rgba(5,150,105,70); border-radius: 12px; }"));
     auto* band_row = new QHBoxLayout(band);
     band_row->setContentsMargins(14, 10, 14, 10);
-    QLabel* heading = plain(QStringLiteral("سجل القيود — ") + name, theme_font(FONT_FAMILY, 14, QFont::Bold),
-                            QStringLiteral("#065F46"), band);
+    QLabel* heading = plain_label(QStringLiteral("سجل القيود — ") + name,
+                                  theme_font(FONT_FAMILY, 14, QFont::Bold), QStringLiteral("#065F46"), band);
     heading->setObjectName(QStringLiteral("salary_log_header"));
     band_row->addWidget(heading);
     band_row->addStretch();
     box->addWidget(band);
 
     if (entries.empty()) {
-        QLabel* none = plain(QStringLiteral("لا توجد قيود مسجلة لهذا الشهر"), FB(), T["text3"], this);
+        QLabel* none = plain_label(QStringLiteral("لا توجد قيود مسجلة لهذا الشهر"), FB(), T["text3"], this);
         none->setObjectName(QStringLiteral("salary_log_empty"));
         none->setAlignment(Qt::AlignCenter);
         box->addWidget(none, 1);

@@ -12,15 +12,6 @@ namespace nuvra {
 
 namespace {
 
-QLabel* centred(const QString& text, const QFont& font, const QString& colour, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    label->setAlignment(Qt::AlignCenter);
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;").arg(colour));
-    return label;
-}
-
 QFrame* figure_box(double value, const QString& caption, const QString& colour, QWidget* parent) {
     auto* box = new QFrame(parent);
     box->setObjectName(QStringLiteral("relay_figure"));
@@ -30,8 +21,9 @@ QFrame* figure_box(double value, const QString& caption, const QString& colour, 
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(6, 8, 6, 8);
     column->setSpacing(2);
-    column->addWidget(centred(fmt(value, 0), theme_font(FONT_FAMILY, 11, QFont::Bold), colour, box));
-    column->addWidget(centred(caption, theme_font(FONT_FAMILY, 8), T["text3"], box));
+    column->addWidget(
+        plain_label(fmt(value, 0), theme_font(FONT_FAMILY, 11, QFont::Bold), colour, box, Qt::AlignCenter));
+    column->addWidget(plain_label(caption, theme_font(FONT_FAMILY, 8), T["text3"], box, Qt::AlignCenter));
     return box;
 }
 
@@ -46,11 +38,12 @@ RelayCard::RelayCard(const RelayNotice& notice, std::function<void()> edit) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 20, 24, 20);
     column->setSpacing(12);
-    column->addWidget(centred(QStringLiteral("تم الترحيل التلقائي"), theme_font(FONT_FAMILY, 13, QFont::Bold),
-                              T["gold"], this));
-    column->addWidget(
-        centred(QStringLiteral("تم حفظ بيانات يوم %1 تلقائياً عند منتصف الليل").arg(ltr_isolated(notice.date)),
-                theme_font(FONT_FAMILY, 9), T["text2"], this));
+    column->addWidget(plain_label(QStringLiteral("تم الترحيل التلقائي"),
+                                  theme_font(FONT_FAMILY, 13, QFont::Bold), T["gold"], this,
+                                  Qt::AlignCenter));
+    column->addWidget(plain_label(
+        QStringLiteral("تم حفظ بيانات يوم %1 تلقائياً عند منتصف الليل").arg(ltr_isolated(notice.date)),
+        theme_font(FONT_FAMILY, 9), T["text2"], this, Qt::AlignCenter));
 
     auto* figures = new QHBoxLayout;
     figures->setSpacing(8);
@@ -64,8 +57,8 @@ RelayCard::RelayCard(const RelayNotice& notice, std::function<void()> edit) {
     column->addLayout(figures);
 
     column->addWidget(
-        centred(QStringLiteral("هل تريد تعديل بيانات ذلك اليوم؟\n(إضافة مشتريات أو سحوبات أو رأس مال)"),
-                theme_font(FONT_FAMILY, 9), T["text2"], this));
+        plain_label(QStringLiteral("هل تريد تعديل بيانات ذلك اليوم؟\n(إضافة مشتريات أو سحوبات أو رأس مال)"),
+                    theme_font(FONT_FAMILY, 9), T["text2"], this, Qt::AlignCenter));
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(10);

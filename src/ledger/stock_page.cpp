@@ -27,14 +27,6 @@ namespace nuvra {
 
 namespace {
 
-QLabel* plain(const QString& text, const QFont& font, const QString& colour, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;").arg(colour));
-    return label;
-}
-
 QPushButton* tinted_button(const QString& text, const QString& tint, const QString& colour, int font_px,
                            QWidget* parent) {
     auto* button = new QPushButton(text, parent);
@@ -88,8 +80,8 @@ QWidget* StockPage::build_header() {
                        " border: 1px solid rgba(37,99,235,75); border-radius: 15px; }"));
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(18, 8, 18, 8);
-    row->addWidget(
-        plain(QStringLiteral("إدارة المخزون"), theme_font(FONT_FAMILY, 18, QFont::Bold), T["text"], header));
+    row->addWidget(plain_label(QStringLiteral("إدارة المخزون"), theme_font(FONT_FAMILY, 18, QFont::Bold),
+                               T["text"], header));
     row->addStretch();
     return header;
 }
@@ -176,14 +168,14 @@ QWidget* StockPage::build_edit_card() {
     summary_box->setContentsMargins(14, 12, 14, 12);
     summary_box->setSpacing(8);
     auto* total_line = new QHBoxLayout;
-    total_line->addWidget(plain(QStringLiteral("إجمالي قيمة المخزون"), FSM(), T["text2"], summary));
+    total_line->addWidget(plain_label(QStringLiteral("إجمالي قيمة المخزون"), FSM(), T["text2"], summary));
     total_line->addStretch();
-    lbl_it = plain(QStringLiteral("0 د.ع"), theme_font(FONT_FAMILY_NUM, 18, QFont::Bold), T["blue_light"],
-                   summary);
+    lbl_it = plain_label(QStringLiteral("0 د.ع"), theme_font(FONT_FAMILY_NUM, 18, QFont::Bold),
+                         T["blue_light"], summary);
     lbl_it->setObjectName(QStringLiteral("lbl_it"));
     total_line->addWidget(lbl_it);
     summary_box->addLayout(total_line);
-    lbl_id = plain(QStringLiteral("الفارق: 0 د.ع"), theme_font(FONT_FAMILY, 9), T["text3"], summary);
+    lbl_id = plain_label(QStringLiteral("الفارق: 0 د.ع"), theme_font(FONT_FAMILY, 9), T["text3"], summary);
     lbl_id->setObjectName(QStringLiteral("lbl_id"));
     summary_box->addWidget(lbl_id);
     box->addWidget(summary);
@@ -390,7 +382,7 @@ void StockPage::_save_prev() {
     if (!opening) {
         return;
     }
-    shell_.db().set(QString::fromUtf8(settings_key::prev_inventory), *opening);
+    shell_.db().set(settings_key::prev_inventory, *opening);
     shell_.fields().prev_inv = *opening;
     if (RefreshComponent* refresh = shell_.registry().refresh) {
         refresh->_refresh_dashboard();

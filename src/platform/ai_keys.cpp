@@ -5,7 +5,7 @@
 
 namespace nuvra {
 
-QString _load_ai_key(DB& db, platform::SecretStore& secrets, const QString& key) {
+QString _load_ai_key(DB& db, platform::SecretStore& secrets, SettingKey key) {
     const QString stored = db.get(key, QString()).trimmed();
     if (stored.isEmpty()) {
         return {};
@@ -20,7 +20,7 @@ QString protected_ai_key(platform::SecretStore& secrets, const QString& value) {
     return value.isEmpty() ? QString() : secrets.protect(value);
 }
 
-void _store_ai_key(DB& db, platform::SecretStore& secrets, const QString& name, const QString& value) {
+void _store_ai_key(DB& db, platform::SecretStore& secrets, SettingKey name, const QString& value) {
     db.set(name, protected_ai_key(secrets, value));
 }
 

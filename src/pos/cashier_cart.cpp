@@ -25,8 +25,6 @@ namespace nuvra {
 
 namespace {
 
-const QString UNIT = QStringLiteral(" د.ع");
-
 QPushButton* small_button(const QString& text, QWidget* parent) {
     auto* button = new QPushButton(text, parent);
     button->setAutoDefault(false);
@@ -153,10 +151,10 @@ std::pair<double, double> CashierPage::_cs_recalc() {
     const DiscountMode mode =
         cs_disc_type->currentIndex() == 1 ? DiscountMode::Percent : DiscountMode::Amount;
     const CartTotals totals = cart_totals(_cs_items, cs_disc_val->text(), mode);
-    cs_subtotal_lbl->setText(fmt(totals.subtotal) + UNIT);
+    cs_subtotal_lbl->setText(money_text(totals.subtotal));
     cs_disc_lbl->setText(QStringLiteral("الخصم:  ") + fmt(totals.discount) + QStringLiteral("  د.ع"));
-    cs_disc_total_lbl->setText(fmt(totals.discount) + UNIT);
-    cs_total_lbl->setText(fmt(totals.net) + UNIT);
+    cs_disc_total_lbl->setText(money_text(totals.discount));
+    cs_total_lbl->setText(money_text(totals.net));
     return {totals.net, totals.discount};
 }
 

@@ -23,10 +23,6 @@ namespace {
 
 const QString TOTAL_NOT_A_NUMBER = QStringLiteral("الإجمالي أكبر من أن يُحسب");
 
-bool setting_is_true(DB& db, const char* key) {
-    return db.get(QString::fromLatin1(key), QStringLiteral("true")) == QStringLiteral("true");
-}
-
 }  // namespace
 
 void CashierPage::_load_invoices_from_db() {
@@ -70,7 +66,7 @@ void CashierPage::_cashier_confirm_sale() {
     }
     // 5 and 6. How to go on.
     CheckoutChoice choice = CheckoutChoice::PostAndPrint;
-    if (!setting_is_true(shell_.db(), settings_key::print_auto)) {
+    if (shell_.db().get(settings_key::print_auto, QStringLiteral("true")) != QStringLiteral("true")) {
         CheckoutDialog dialog(moment.number, moment.net, _cs_active_table_id.has_value(), this);
         dialog.exec();
         choice = dialog.choice();
@@ -116,7 +112,8 @@ void CashierPage::print_receipt(const SaleMoment& moment, const QString& table_n
 
 void CashierPage::play_beep_when_enabled() {
     if (PrintComponent* printing = shell_.registry().printing;
-        printing != nullptr && setting_is_true(shell_.db(), settings_key::print_sound)) {
+        printing != nullptr &&
+        shell_.db().get(settings_key::print_sound, QStringLiteral("true")) == QStringLiteral("true")) {
         printing->_play_success_beep();
     }
 }
@@ -194,8 +191,9 @@ void CashierPage::post(const SaleMoment& moment, bool printing) {
         _cs_invoices.push_back(std::move(entry));
     });
     after_commit("the sale's toast", [&] {
-        shell_.show_notif(QStringLiteral(" تم البيع: ") + fmt(moment.net) + QStringLiteral(" د.ع — ") + items,
-                          QStringLiteral("success"), QString(), 5000);
+        shell_.show_notif(
+            QStringLiteral(" تم البيع: ") + money_text(moment.net) + QStringLiteral(" — ") + items,
+            QStringLiteral("success"), QString(), 5000);
     });
     _cs_items.clear();
     _cs_item_notes.clear();

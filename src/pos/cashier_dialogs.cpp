@@ -18,15 +18,6 @@ namespace nuvra {
 
 namespace {
 
-QLabel* plain_label(const QString& text, const QFont& font, const QString& colour, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    label->setAlignment(Qt::AlignCenter);
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colour));
-    return label;
-}
-
 void prepare(QDialog* dialog, const QString& title) {
     dialog->setWindowTitle(title);
     dialog->setLayoutDirection(Qt::RightToLeft);
@@ -62,8 +53,8 @@ QtyKeypadDialog::QtyKeypadDialog(const QString& item_name, QWidget* parent) : QD
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(12, 10, 12, 10);
     column->setSpacing(8);
-    column->addWidget(
-        plain_label(item_name, theme_font(FONT_FAMILY, 10, QFont::Bold), QStringLiteral("#1E3A5F"), this));
+    column->addWidget(plain_label(item_name, theme_font(FONT_FAMILY, 10, QFont::Bold),
+                                  QStringLiteral("#1E3A5F"), this, Qt::AlignCenter));
 
     display_ = new QLineEdit(this);
     display_->setObjectName(QStringLiteral("qty_display"));
@@ -118,7 +109,8 @@ NoteDialog::NoteDialog(const QString& item_name, const QString& note, QWidget* p
     column->setContentsMargins(14, 12, 14, 12);
     column->setSpacing(10);
     column->addWidget(plain_label(QStringLiteral("ملاحظة — ") + item_name,
-                                  theme_font(FONT_FAMILY, 11, QFont::Bold), T["text"], this));
+                                  theme_font(FONT_FAMILY, 11, QFont::Bold), T["text"], this,
+                                  Qt::AlignCenter));
     field_ = new QLineEdit(note, this);
     field_->setObjectName(QStringLiteral("note_field"));
     field_->setPlaceholderText(QStringLiteral("اكتب ملاحظة..."));
@@ -163,7 +155,8 @@ TableDeleteDialog::TableDeleteDialog(const QString& question,
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 14, 16, 14);
     column->setSpacing(10);
-    QLabel* asked = plain_label(question, theme_font(FONT_FAMILY, 12, QFont::Bold), T["text"], this);
+    QLabel* asked =
+        plain_label(question, theme_font(FONT_FAMILY, 12, QFont::Bold), T["text"], this, Qt::AlignCenter);
     asked->setObjectName(QStringLiteral("table_delete_question"));
     asked->setWordWrap(true);
     column->addWidget(asked);
@@ -174,7 +167,7 @@ TableDeleteDialog::TableDeleteDialog(const QString& question,
     password_->setPlaceholderText(QStringLiteral("كلمة مرور المدير"));
     column->addWidget(password_);
 
-    error_ = plain_label(QString(), font(), QStringLiteral("#DC2626"), this);
+    error_ = plain_label(QString(), font(), QStringLiteral("#DC2626"), this, Qt::AlignCenter);
     error_->setObjectName(QStringLiteral("table_delete_error"));
     error_->setStyleSheet(QStringLiteral("color: #DC2626; font-size: 11px; background: transparent;"));
     column->addWidget(error_);
@@ -223,11 +216,11 @@ CheckoutDialog::CheckoutDialog(int invoice_number, double net, bool print_only_o
     column->setContentsMargins(18, 16, 18, 16);
     column->setSpacing(10);
     QLabel* number = plain_label(QStringLiteral("طباعة فاتورة #") + invoice_number_text(invoice_number),
-                                 theme_font(FONT_FAMILY, 14, QFont::Bold), T["text"], this);
+                                 theme_font(FONT_FAMILY, 14, QFont::Bold), T["text"], this, Qt::AlignCenter);
     number->setObjectName(QStringLiteral("checkout_number"));
     column->addWidget(number);
-    QLabel* total = plain_label(QStringLiteral("الإجمالي: ") + fmt(net) + QStringLiteral(" د.ع"),
-                                theme_font(FONT_FAMILY, 18, QFont::Bold), T["gold"], this);
+    QLabel* total = plain_label(QStringLiteral("الإجمالي: ") + money_text(net),
+                                theme_font(FONT_FAMILY, 18, QFont::Bold), T["gold"], this, Qt::AlignCenter);
     total->setObjectName(QStringLiteral("checkout_total"));
     column->addWidget(total);
 
@@ -268,13 +261,15 @@ RestoreDialog::RestoreDialog(int lines, double total, const QString& order_type,
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(18, 16, 18, 16);
     column->setSpacing(8);
-    column->addWidget(plain_label(QStringLiteral("🔄"), theme_font(FONT_FAMILY, 26), T["text"], this));
+    column->addWidget(
+        plain_label(QStringLiteral("🔄"), theme_font(FONT_FAMILY, 26), T["text"], this, Qt::AlignCenter));
     column->addWidget(plain_label(QStringLiteral("توجد فاتورة غير مكتملة"),
-                                  theme_font(FONT_FAMILY, 13, QFont::Bold), T["text"], this));
+                                  theme_font(FONT_FAMILY, 13, QFont::Bold), T["text"], this,
+                                  Qt::AlignCenter));
     QLabel* summary =
-        plain_label(QString::number(lines) + QStringLiteral(" عنصر — الإجمالي: ") + fmt(total) +
-                        QStringLiteral(" د.ع") + QLatin1Char('\n') + QStringLiteral("النوع: ") + order_type,
-                    theme_font(FONT_FAMILY, 11), T["text2"], this);
+        plain_label(QString::number(lines) + QStringLiteral(" عنصر — الإجمالي: ") + money_text(total) +
+                        QLatin1Char('\n') + QStringLiteral("النوع: ") + order_type,
+                    theme_font(FONT_FAMILY, 11), T["text2"], this, Qt::AlignCenter);
     summary->setObjectName(QStringLiteral("restore_summary"));
     column->addWidget(summary);
     auto* row = new QHBoxLayout();
@@ -297,13 +292,14 @@ void show_takeaway_refusal(QWidget* parent) {
     auto* column = new QVBoxLayout(&dialog);
     column->setContentsMargins(18, 16, 18, 16);
     column->setSpacing(8);
-    column->addWidget(
-        plain_label(QStringLiteral("⚠"), theme_font(FONT_FAMILY, 26), QStringLiteral("#D97706"), &dialog));
+    column->addWidget(plain_label(QStringLiteral("⚠"), theme_font(FONT_FAMILY, 26), QStringLiteral("#D97706"),
+                                  &dialog, Qt::AlignCenter));
     column->addWidget(plain_label(QStringLiteral("لا يمكن التبديل إلى سفري"),
-                                  theme_font(FONT_FAMILY, 13, QFont::Bold), T["text"], &dialog));
+                                  theme_font(FONT_FAMILY, 13, QFont::Bold), T["text"], &dialog,
+                                  Qt::AlignCenter));
     QLabel* text =
         plain_label(QStringLiteral("يوجد طلب مفتوح على الطاولة الحالية.\nأكمل الطلب أو أفرغ الطاولة أولاً."),
-                    theme_font(FONT_FAMILY, 11), T["text2"], &dialog);
+                    theme_font(FONT_FAMILY, 11), T["text2"], &dialog, Qt::AlignCenter);
     text->setWordWrap(true);
     column->addWidget(text);
     auto* ok = sized(new Btn(QStringLiteral("حسناً"), QStringLiteral("primary"), &dialog), 38, 13);

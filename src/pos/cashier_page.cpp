@@ -37,14 +37,6 @@ const QString LIGHT_FRAME = QStringLiteral("rgba(219,234,254,60)");
 // The narrowest a cart column may become: below the note column's 50 px.
 constexpr int CART_MIN_COLUMN = 40;
 
-QLabel* plain_label(const QString& text, const QFont& font, const QString& colour, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;").arg(colour));
-    return label;
-}
-
 // A white card of the page, or a light frame of the bill column, of that corner radius.
 QFrame* page_frame(const char* name, int radius, const QString& background, QWidget* parent) {
     auto* frame = new QFrame(parent);

@@ -107,7 +107,7 @@ ProductCard::ProductCard(const GridItem& item, const QString& price_colour, QWid
     name->setStyleSheet(QStringLiteral("color: #1E3A5F; background: transparent; border: none;"));
     column->addWidget(name);
 
-    auto* price = plain(fmt(item.price) + QStringLiteral(" د.ع"), this);
+    auto* price = plain(money_text(item.price), this);
     price->setObjectName(QStringLiteral("card_price"));
     price->setFont(theme_font(FONT_FAMILY, 10, QFont::Bold));
     price->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);

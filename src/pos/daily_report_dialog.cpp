@@ -36,8 +36,6 @@ namespace nuvra {
 
 namespace {
 
-const QString CURRENCY = QStringLiteral(" د.ع");
-
 QLabel* text_label(const QString& text, const QString& style, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
@@ -264,12 +262,12 @@ QWidget* DailyReportDialog::build_summary_column() {
     profit_value_ = summary_row(summary, QStringLiteral("الربح التقديري"), "dr_profit", T["purple_light"]);
     column->addWidget(summary);
 
-    sales_value_->setText(fmt(opening_.sales) + CURRENCY);
-    purchases_value_->setText(fmt(opening_.purchases) + CURRENCY);
-    withdrawals_value_->setText(fmt(opening_.withdrawals) + CURRENCY);
-    variable_value_->setText(fmt(opening_.expenses.variable) + CURRENCY);
+    sales_value_->setText(money_text(opening_.sales));
+    purchases_value_->setText(money_text(opening_.purchases));
+    withdrawals_value_->setText(money_text(opening_.withdrawals));
+    variable_value_->setText(money_text(opening_.expenses.variable));
     show_cash(opening_.cash());
-    profit_value_->setText(fmt(opening_.profit()) + CURRENCY);
+    profit_value_->setText(money_text(opening_.profit()));
 
     Btn* logs = button(QStringLiteral("عرض السجلات"), QStringLiteral("ghost"), "dr_show_logs", side);
     connect(logs, &QPushButton::clicked, this, guard(shell_, [this] { _show_logs_popup(); }));
@@ -342,7 +340,7 @@ QWidget* DailyReportDialog::build_entries_column() {
 }
 
 void DailyReportDialog::show_cash(double cash) {
-    cash_value_->setText(fmt(cash) + CURRENCY);
+    cash_value_->setText(money_text(cash));
     cash_value_->setStyleSheet(
         QStringLiteral("QLabel { background: transparent; border: none; color: %1; font-size: 16px; "
                        "font-weight: bold; }")
@@ -353,9 +351,9 @@ void DailyReportDialog::_update_summary_numbers() {
     const DayExpenses expenses = read_day_expenses(shell_.db(), date_);
     purch_field->setText(integer_part_text(expenses.purchases));
     wd_field->setText(integer_part_text(expenses.withdrawal_notes));
-    purchases_value_->setText(fmt(expenses.purchases) + CURRENCY);
-    withdrawals_value_->setText(fmt(expenses.withdrawal_notes) + CURRENCY);
-    variable_value_->setText(fmt(expenses.variable) + CURRENCY);
+    purchases_value_->setText(money_text(expenses.purchases));
+    withdrawals_value_->setText(money_text(expenses.withdrawal_notes));
+    variable_value_->setText(money_text(expenses.variable));
     show_cash(summary_cash(opening_.sales, opening_.added_capital, expenses));
 }
 
@@ -369,7 +367,7 @@ void DailyReportDialog::_add_withdrawal() {
     wd_field->setText(QStringLiteral("0"));
     wd_reason->clear();
     _update_summary_numbers();
-    shell_.show_notif(QStringLiteral("تم تسجيل سحب ") + fmt(amount) + CURRENCY, QStringLiteral("success"),
+    shell_.show_notif(QStringLiteral("تم تسجيل سحب ") + money_text(amount), QStringLiteral("success"),
                       QString(), 2000);
 }
 
@@ -502,7 +500,7 @@ DayLogsDialog::DayLogsDialog(Shell& shell, const QString& date, QWidget* parent)
             total += entry.amount;
         }
         QLabel* header = text_label(
-            QStringLiteral("%1 (%2) — المجموع: ").arg(title).arg(entries.size()) + fmt(total) + CURRENCY,
+            QStringLiteral("%1 (%2) — المجموع: ").arg(title).arg(entries.size()) + money_text(total),
             QStringLiteral("color: %1; font-size: 15px; font-weight: bold; padding-top: 6px;").arg(colour),
             list);
         header->setObjectName(QStringLiteral("day_logs_section"));
@@ -510,8 +508,8 @@ DayLogsDialog::DayLogsDialog(Shell& shell, const QString& date, QWidget* parent)
         for (const LoggedEntry& entry : entries) {
             auto* line = new QHBoxLayout();
             line->setSpacing(0);
-            QLabel* text = text_label(QStringLiteral("  ") + fmt(entry.amount) + QStringLiteral(" د.ع — ") +
-                                          entry.note + QLatin1Char(' '),
+            QLabel* text = text_label(QStringLiteral("  ") + money_text(entry.amount) +
+                                          QStringLiteral(" — ") + entry.note + QLatin1Char(' '),
                                       QStringLiteral("color: %1; font-size: 14px;").arg(T["text2"]), list);
             text->setObjectName(QStringLiteral("day_logs_entry"));
             line->addWidget(text);

@@ -247,7 +247,7 @@ void InvoiceHistoryDialog::paint_card(const Card& card, const InvoiceEntry& entr
     card.frame->setStyleSheet(
         QStringLiteral("QFrame#history_card { background: %1; border: 1px solid %2; border-radius: 10px; }")
             .arg(T["surface"], returned ? RETURNED_BORDER : T["border"]));
-    card.amount->setText(fmt(std::abs(entry.net)) + QStringLiteral(" د.ع"));
+    card.amount->setText(money_text(std::abs(entry.net)));
     card.amount->setStyleSheet(
         QStringLiteral("QLabel { background: transparent; border: none; color: %1; font-size: 15px; "
                        "font-weight: bold; %2 }")
@@ -340,8 +340,7 @@ void InvoiceHistoryDialog::_make_reprint(int index) {
         }
     };
     printing->_print_receipt(request);
-    if (shell_.db().get(QString::fromLatin1(settings_key::print_sound), QStringLiteral("true")) ==
-        QStringLiteral("true")) {
+    if (shell_.db().get(settings_key::print_sound, QStringLiteral("true")) == QStringLiteral("true")) {
         printing->_play_success_beep();
     }
     shell_.show_notif(QStringLiteral(" تمت إعادة طباعة الفاتورة ") + history_number_text(index + 1),

@@ -26,12 +26,6 @@ namespace nuvra {
 
 namespace {
 
-const QString DINAR = QStringLiteral(" د.ع");
-
-QString money(double value) {
-    return fmt(value) + DINAR;
-}
-
 // The first two characters of the name, or the whole name when it is shorter.
 QString initials(const QString& name) {
     const QList<uint> characters = name.toUcs4();
@@ -119,9 +113,10 @@ ItemDetailDialog::ItemDetailDialog(Shell& shell, const ItemRecord& data, const I
     show_picture();
 
     column->addWidget(new GDiv);
-    column->addLayout(value_row(QStringLiteral("سعر البيع:"), money(data.price), T["gold"], "dlg_price"));
-    column->addLayout(value_row(QStringLiteral("التكلفة:"), data.cost == 0 ? NO_NUMBER : money(data.cost),
-                                T["text3"], "dlg_cost"));
+    column->addLayout(
+        value_row(QStringLiteral("سعر البيع:"), money_text(data.price), T["gold"], "dlg_price"));
+    column->addLayout(value_row(QStringLiteral("التكلفة:"),
+                                data.cost == 0 ? NO_NUMBER : money_text(data.cost), T["text3"], "dlg_cost"));
 
     column->addWidget(new GDiv);
     column->addWidget(plain_label(QStringLiteral("إحصائيات المبيعات"),
@@ -132,8 +127,8 @@ ItemDetailDialog::ItemDetailDialog(Shell& shell, const ItemRecord& data, const I
                                 T["green_light"], "dlg_sold_month"));
     column->addLayout(value_row(QStringLiteral("إجمالي المبيعات:"), whole_number_text(statistics.all),
                                 T["gold"], "dlg_sold_all"));
-    column->addLayout(
-        value_row(QStringLiteral("إجمالي الإيرادات:"), money(statistics.revenue), T["gold"], "dlg_revenue"));
+    column->addLayout(value_row(QStringLiteral("إجمالي الإيرادات:"), money_text(statistics.revenue),
+                                T["gold"], "dlg_revenue"));
 
     if (admin) {
         build_admin_part(column);

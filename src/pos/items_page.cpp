@@ -30,7 +30,6 @@ namespace nuvra {
 
 namespace {
 
-const QString DINAR = QStringLiteral(" د.ع");
 const QString BLUE_ACCENT = QStringLiteral("#2563EB");
 const QString GREEN_ACCENT = QStringLiteral("#059669");
 const QString PREVIEW_EMPTY = QStringLiteral(
@@ -298,7 +297,7 @@ void ItemsPage::_items_save() {
     }
     add_item(shell_.db(), {name, items_cat_combo->currentText(), *price, *cost, *quantity,
                            items_desc->text().trimmed(), items_img_path});
-    shell_.show_notif(QStringLiteral(" أضيفت: %1 — %2").arg(name, fmt(*price) + DINAR),
+    shell_.show_notif(QStringLiteral(" أضيفت: %1 — %2").arg(name, money_text(*price)),
                       QStringLiteral("success"), QString(), 4000);
     _items_clear_form();
     _items_reload_table();
@@ -325,8 +324,8 @@ void ItemsPage::_items_reload_table(const QString& q) {
         items_tbl->insertRow(row);
         items_tbl->setItem(row, 0, _ti(item.name, T["text"]));
         items_tbl->setItem(row, 1, _ti(item.cat.isEmpty() ? NO_NUMBER : item.cat, T["text3"]));
-        items_tbl->setItem(row, 2, _ti(fmt(item.price) + DINAR, T["gold"]));
-        items_tbl->setItem(row, 3, _ti(item.cost == 0 ? NO_NUMBER : fmt(item.cost) + DINAR, T["text3"]));
+        items_tbl->setItem(row, 2, _ti(money_text(item.price), T["gold"]));
+        items_tbl->setItem(row, 3, _ti(item.cost == 0 ? NO_NUMBER : money_text(item.cost), T["text3"]));
         auto* details = new QPushButton(QStringLiteral("⋯"));
         details->setObjectName(QStringLiteral("items_details"));
         details->setFixedSize(28, 26);

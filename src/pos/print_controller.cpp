@@ -50,9 +50,9 @@ ReceiptJob PrintController::receipt_job(const ReceiptRequest& request) {
     sheet.order_type = request.order_type;
     sheet.table_name = request.table_name;
     sheet.notes = request.notes;
-    sheet.store_name = db.get(QString::fromLatin1(settings_key::store_name), QString());
-    sheet.store_phone = db.get(QString::fromLatin1(settings_key::store_phone), QString());
-    sheet.logo_path = db.get(QString::fromLatin1(settings_key::logo_path), QString());
+    sheet.store_name = db.get(settings_key::store_name, QString());
+    sheet.store_phone = db.get(settings_key::store_phone, QString());
+    sheet.logo_path = db.get(settings_key::logo_path, QString());
     sheet.cashier = shown_cashier_name(db, shell_.current_user());
     return job;
 }

@@ -90,10 +90,6 @@ QString trimmed_or(const QLineEdit* input, const QString& fallback) {
 const QString TRUE_TEXT = QStringLiteral("true");
 const QString FALSE_TEXT = QStringLiteral("false");
 
-QString key(const char* name) {
-    return QString::fromLatin1(name);
-}
-
 }  // namespace
 
 PrinterSettingsDialog::PrinterSettingsDialog(Shell& shell, std::function<void()> play_beep, QWidget* parent)
@@ -108,9 +104,7 @@ PrinterSettingsDialog::PrinterSettingsDialog(Shell& shell, std::function<void()>
     setStyleSheet(STYLE);
 
     DB& db = shell_.db();
-    const auto stored = [&db](const char* name, const QString& fallback) {
-        return db.get(key(name), fallback);
-    };
+    const auto stored = [&db](SettingKey key, const QString& fallback) { return db.get(key, fallback); };
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -179,13 +173,13 @@ void PrinterSettingsDialog::save() {
     DB& db = shell_.db();
     {
         Transaction transaction(db);
-        db.set(key(settings_key::print_text_w), trimmed_or(text_w_, DEFAULT_TEXT_W));
-        db.set(key(settings_key::print_copies), trimmed_or(copies_, DEFAULT_COPIES));
-        db.set(key(settings_key::print_delay), trimmed_or(delay_, DEFAULT_DELAY));
-        db.set(key(settings_key::print_printer), printer_->currentText());
-        db.set(key(settings_key::print_auto), auto_->isChecked() ? TRUE_TEXT : FALSE_TEXT);
-        db.set(key(settings_key::print_sound), sound_->isChecked() ? TRUE_TEXT : FALSE_TEXT);
-        db.set(key(settings_key::print_drawer), drawer_->isChecked() ? TRUE_TEXT : FALSE_TEXT);
+        db.set(settings_key::print_text_w, trimmed_or(text_w_, DEFAULT_TEXT_W));
+        db.set(settings_key::print_copies, trimmed_or(copies_, DEFAULT_COPIES));
+        db.set(settings_key::print_delay, trimmed_or(delay_, DEFAULT_DELAY));
+        db.set(settings_key::print_printer, printer_->currentText());
+        db.set(settings_key::print_auto, auto_->isChecked() ? TRUE_TEXT : FALSE_TEXT);
+        db.set(settings_key::print_sound, sound_->isChecked() ? TRUE_TEXT : FALSE_TEXT);
+        db.set(settings_key::print_drawer, drawer_->isChecked() ? TRUE_TEXT : FALSE_TEXT);
         transaction.commit();
     }
     shell_.show_notif(QStringLiteral(" تم حفظ إعدادات الطابعة"), QStringLiteral("success"), QString(), 3000);

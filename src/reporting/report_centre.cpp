@@ -26,10 +26,6 @@ namespace nuvra {
 
 namespace {
 
-QString setting(DB& db, const char* key) {
-    return db.get(QString::fromUtf8(key), QString());
-}
-
 FullReportFigures report_figures(const PeriodSummary& summary) {
     FullReportFigures figures;
     figures.store = summary.store;
@@ -227,8 +223,8 @@ bool ReportCentre::save_tabular(const TabularMaker& make, const ReportPeriod& pe
     if (preview && !QDir().mkpath(file.absolutePath())) {
         return failed(QStringLiteral("cannot create the folder %1").arg(file.absolutePath()));
     }
-    const ReportHeading heading{report_shop_name(setting(db, settings_key::store_name)),
-                                read_report_logo(setting(db, settings_key::logo_path)), period.first,
+    const ReportHeading heading{report_shop_name(db.get(settings_key::store_name, QString())),
+                                read_report_logo(db.get(settings_key::logo_path, QString())), period.first,
                                 period.last, report_issue_time(shell_.clock().now())};
     rows = 0;
     const WorkText text = preview ? WorkText{QStringLiteral("معاينة التقرير"),
@@ -300,7 +296,7 @@ bool ReportCentre::_export_pdf(const QString& output_path, bool preview) {
     }
     DB& db = shell_.db();
     const QString issued = report_issue_time(shell_.clock().now());
-    const auto logo = read_report_logo(setting(db, settings_key::logo_path));
+    const auto logo = read_report_logo(db.get(settings_key::logo_path, QString()));
     const QString notes = get_notes(db).trimmed();
     if (preview) {
         return _open_html_report_preview(path, full_report_html(figures, notes, logo, issued, false));

@@ -399,8 +399,8 @@ void LaunchScreen::_refresh_launch_identity() {
     QString display_name;
     try {
         DB& db = shell_.db();
-        store = db.get(QString::fromUtf8(settings_key::store_name), QString());
-        logo_path = db.get(QString::fromUtf8(settings_key::logo_path), QString());
+        store = db.get(settings_key::store_name, QString());
+        logo_path = db.get(settings_key::logo_path, QString());
         display_name = db.scalar(QStringLiteral("SELECT display_name FROM users WHERE username = ?"),
                                  {shell_.current_user()})
                            .toString();

@@ -105,17 +105,16 @@ MainWindow::~MainWindow() {
 
 void MainWindow::_load_cfg() {
     DB& store = db();
-    const auto number = [&store](const char* key) {
-        return read_number(store.get(QString::fromUtf8(key), QStringLiteral("0"))).value_or(0.0);
+    const auto number = [&store](SettingKey key) {
+        return read_number(store.get(key, QStringLiteral("0"))).value_or(0.0);
     };
     fields_.margin_factor = number(settings_key::margin_factor);
     fields_.prev_inv = number(settings_key::prev_inventory);
     fields_.days_in_month = clock_.today().daysInMonth();
-    fields_.ai_enabled = store.get(QString::fromUtf8(settings_key::ai_enabled), QStringLiteral("false")) ==
-                         QStringLiteral("true");
-    fields_.ai_data = store.get(QString::fromUtf8(settings_key::ai_data), QStringLiteral("false")) ==
-                      QStringLiteral("true");
-    fields_.ai_key = _load_ai_key(store, platform_.secrets(), QString::fromUtf8(settings_key::ai_key));
+    fields_.ai_enabled =
+        store.get(settings_key::ai_enabled, QStringLiteral("false")) == QStringLiteral("true");
+    fields_.ai_data = store.get(settings_key::ai_data, QStringLiteral("false")) == QStringLiteral("true");
+    fields_.ai_key = _load_ai_key(store, platform_.secrets(), settings_key::ai_key);
 }
 
 void MainWindow::_build_ui(const ComponentSet& components) {

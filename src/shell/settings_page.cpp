@@ -252,7 +252,7 @@ QWidget* SettingsPage::store_card() {
     preview->setFont(theme_font(FONT_FAMILY, 22, QFont::Bold));
     preview->setStyleSheet(QStringLiteral(
         "border: 2px solid #DBEAFE; border-radius: 12px; background: #F8F9FD; color: #2563EB;"));
-    const QString logo_path = db.get(QString::fromUtf8(settings_key::logo_path), QString());
+    const QString logo_path = db.get(settings_key::logo_path, QString());
     if (!logo_path.isEmpty() && QFileInfo(logo_path).isFile()) {
         const QPixmap picture = QPixmap::fromImage(read_picture(logo_path));
         preview->setPixmap(picture.isNull()
@@ -270,12 +270,12 @@ QWidget* SettingsPage::store_card() {
     box->addLayout(logo_row);
 
     store_fields_.txt_sname = text_field("txt_sname", QStringLiteral("اسم المتجر أو الشركة..."), 32);
-    store_fields_.txt_sname->setText(db.get(QString::fromUtf8(settings_key::store_name), QString()));
+    store_fields_.txt_sname->setText(db.get(settings_key::store_name, QString()));
     connect(store_fields_.txt_sname, &QLineEdit::returnPressed, this,
             guard(shell_, [this] { store_identity_->_save_store(); }));
     box->addWidget(store_fields_.txt_sname);
     store_fields_.txt_sphone = text_field("txt_sphone", QStringLiteral("رقم الهاتف..."), 32);
-    store_fields_.txt_sphone->setText(db.get(QString::fromUtf8(settings_key::store_phone), QString()));
+    store_fields_.txt_sphone->setText(db.get(settings_key::store_phone, QString()));
     box->addWidget(store_fields_.txt_sphone);
 
     QHBoxLayout* save_row = row_layout(6);

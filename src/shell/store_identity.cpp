@@ -34,9 +34,9 @@ void StoreIdentity::_save_store() {
     }
     try {
         DB& db = shell_.db();
-        db.set(QString::fromUtf8(settings_key::store_name), widgets_.txt_sname->text().trimmed());
+        db.set(settings_key::store_name, widgets_.txt_sname->text().trimmed());
         if (widgets_.txt_sphone != nullptr) {
-            db.set(QString::fromUtf8(settings_key::store_phone), widgets_.txt_sphone->text().trimmed());
+            db.set(settings_key::store_phone, widgets_.txt_sphone->text().trimmed());
         }
         refresh_launch_identity();
         if (RefreshComponent* refresh = shell_.registry().refresh) {
@@ -63,7 +63,7 @@ void StoreIdentity::_upload_logo() {
         widgets_.lbl_logo_prev->setPixmap(
             picture.isNull() ? QPixmap()
                              : picture.scaled(84, 84, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-        shell_.db().set(QString::fromUtf8(settings_key::logo_path), path);
+        shell_.db().set(settings_key::logo_path, path);
         refresh_launch_identity();
         shell_.show_notif(QStringLiteral(" تم حفظ الشعار"), QStringLiteral("success"), QString(), 3000);
     } catch (const std::exception& failure) {

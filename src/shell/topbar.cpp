@@ -14,6 +14,7 @@
 #include "shell/shell.h"
 #include "shell/shell_rules.h"
 #include "ui/theme.h"
+#include "ui/widgets.h"
 
 namespace nuvra {
 
@@ -29,14 +30,6 @@ const PageButton PAGE_BUTTONS[] = {
     {" لوحة المتابعة", P_DASH}, {" المخزون", P_INV},     {" الموارد", P_EMP},
     {" الملاحظات", P_NOTES},    {" المستشار", P_AI},     {" الإعدادات", P_SETTINGS},
 };
-
-QLabel* clock_label(const QString& text, int size, const QString& colour, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(theme_font(FONT_FAMILY, size, QFont::Bold));
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colour));
-    return label;
-}
 
 }  // namespace
 
@@ -106,17 +99,20 @@ TopBar::TopBar(Shell& shell, QWidget* parent) : QFrame(parent), shell_(shell) {
     connect(_btn_export_pdf, &QPushButton::clicked, this, guard(shell_, [this] { export_pdf(); }));
     row->addWidget(_btn_export_pdf);
 
-    _clock_day = clock_label(QString(), 10, T["text2"], this);
-    _clock_date = clock_label(QString(), 10, T["text2"], this);
-    _clock_time = clock_label(QString(), 11, QStringLiteral("#2563EB"), this);
+    _clock_day = plain_label(QString(), theme_font(FONT_FAMILY, 10, QFont::Bold), T["text2"], this);
+    _clock_date = plain_label(QString(), theme_font(FONT_FAMILY, 10, QFont::Bold), T["text2"], this);
+    _clock_time =
+        plain_label(QString(), theme_font(FONT_FAMILY, 11, QFont::Bold), QStringLiteral("#2563EB"), this);
     _clock_day->setObjectName(QStringLiteral("_clock_day"));
     _clock_date->setObjectName(QStringLiteral("_clock_date"));
     _clock_time->setObjectName(QStringLiteral("_clock_time"));
     row->addWidget(_clock_day);
-    day_separator_ = clock_label(QStringLiteral("|"), 10, T["text"], this);
+    day_separator_ =
+        plain_label(QStringLiteral("|"), theme_font(FONT_FAMILY, 10, QFont::Bold), T["text"], this);
     row->addWidget(day_separator_);
     row->addWidget(_clock_date);
-    row->addWidget(clock_label(QStringLiteral("|"), 10, T["text"], this));
+    row->addWidget(
+        plain_label(QStringLiteral("|"), theme_font(FONT_FAMILY, 10, QFont::Bold), T["text"], this));
     row->addWidget(_clock_time);
 
     update_clock();

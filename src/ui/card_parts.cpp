@@ -11,14 +11,6 @@
 
 namespace nuvra {
 
-QLabel* plain_label(const QString& text, const QFont& font, const QString& colour) {
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colour));
-    return label;
-}
-
 QPushButton* action_button(const QString& text, const char* look) {
     auto* button = new QPushButton(text);
     button->setProperty("look", QString::fromLatin1(look));

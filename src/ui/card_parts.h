@@ -24,8 +24,6 @@ inline const QString FAINT = QStringLiteral("#94A3B8");
 inline const QString BLUE = QStringLiteral("#2563EB");
 }  // namespace card_colour
 
-// A transparent plain-text label.
-QLabel* plain_label(const QString& text, const QFont& font, const QString& colour);
 // An action button in the look "blue", "green" or "plain", 36 px high, never a default button.
 QPushButton* action_button(const QString& text, const char* look);
 QLineEdit* text_field(const char* name, const QString& placeholder, int height);

@@ -60,13 +60,6 @@ public:
     }
 };
 
-QLabel* face_label(const QString& text, const QFont& font, const QString& colour, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setFont(font);
-    label->setStyleSheet(label_style(colour));
-    return label;
-}
-
 QString rgba(const QColor& colour, double opacity) {
     return QStringLiteral("rgba(%1, %2, %3, %4)")
         .arg(colour.red())
@@ -220,8 +213,8 @@ QWidget* KPI::build_front(const QString& title, const QString& val, const QStrin
     column->setSpacing(6);
 
     auto* head = new QHBoxLayout();
-    head->addWidget(face_label(icon, theme_font(FONT_FAMILY, 15), T["text"], face));
-    QLabel* title_label = face_label(title, FSM(), T["text2"], face);
+    head->addWidget(plain_label(icon, theme_font(FONT_FAMILY, 15), T["text"], face));
+    QLabel* title_label = plain_label(title, FSM(), T["text2"], face);
     title_label->setObjectName(QStringLiteral("kpi_title"));
     title_label->setTextFormat(Qt::PlainText);
     title_label->setWordWrap(true);
@@ -235,7 +228,7 @@ QWidget* KPI::build_front(const QString& title, const QString& val, const QStrin
     val_->setFont(FN());
     val_->setStyleSheet(label_style(color));
     figure->addWidget(val_);
-    figure->addWidget(face_label(unit, FSM(), T["text3"], face));
+    figure->addWidget(plain_label(unit, FSM(), T["text3"], face));
     figure->addStretch();
     column->addLayout(figure);
 
@@ -258,17 +251,17 @@ QWidget* KPI::build_back(const QString& title, const QString& icon, const QStrin
     column->setSpacing(2);
 
     QLabel* heading =
-        face_label(icon + QLatin1Char(' ') + title, theme_font(FONT_FAMILY, 9, QFont::Bold), color, face);
+        plain_label(icon + QLatin1Char(' ') + title, theme_font(FONT_FAMILY, 9, QFont::Bold), color, face);
     heading->setTextFormat(Qt::PlainText);
     column->addWidget(heading);
 
-    QLabel* explanation = face_label(kpi_explanations().value(title, KPI_FALLBACK_EXPLANATION),
-                                     theme_font(FONT_FAMILY, 8), T["text2"], face);
+    QLabel* explanation = plain_label(kpi_explanations().value(title, KPI_FALLBACK_EXPLANATION),
+                                      theme_font(FONT_FAMILY, 8), T["text2"], face);
     explanation->setObjectName(QStringLiteral("kpi_explanation"));
     explanation->setWordWrap(true);
     column->addWidget(explanation, 1);
 
-    QLabel* hint = face_label(QStringLiteral("انقر للعودة ↩"), theme_font(FONT_FAMILY, 7), T["text3"], face);
+    QLabel* hint = plain_label(QStringLiteral("انقر للعودة ↩"), theme_font(FONT_FAMILY, 7), T["text3"], face);
     hint->setAlignment(Qt::AlignCenter);
     column->addWidget(hint);
     return face;
@@ -380,6 +373,18 @@ QLabel* _l(const QString& txt, const QString& c) {
     label->setTextFormat(Qt::PlainText);
     label->setFont(FB());
     label->setStyleSheet(label_style(c.isEmpty() ? T["text2"] : c));
+    return label;
+}
+
+QLabel* plain_label(const QString& text, const QFont& font, const QString& colour, QWidget* parent,
+                    Qt::Alignment alignment) {
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    if (alignment) {
+        label->setAlignment(alignment);
+    }
+    label->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;").arg(colour));
     return label;
 }
 

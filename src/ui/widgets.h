@@ -120,6 +120,10 @@ private:
 QLabel* _l(const QString& txt, const QString& c = QString());
 // A word-wrapped small hint label, transparent.
 QLabel* _sl(const QString& txt);
+// A label of `text` in `font` and `colour`, transparent and drawing no border whatever frame rule a
+// surrounding style sheet has; aligned as `alignment` says, or as QLabel is by itself when none is given.
+QLabel* plain_label(const QString& text, const QFont& font, const QString& colour, QWidget* parent = nullptr,
+                    Qt::Alignment alignment = {});
 // A form row: the label 210 wide (narrower, down to its text, when the row has less room), then `widget`
 // taking the rest of the width.
 QWidget* _fr(const QString& label, QWidget* widget);

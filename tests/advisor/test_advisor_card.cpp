@@ -32,9 +32,9 @@ class TestAdvisorCard : public QObject {
         return set;
     }
 
-    static QString key_of(WindowFixture& fixture, const char* name) {
+    static QString key_of(WindowFixture& fixture, SettingKey name) {
         auto db = fixture.db();
-        return _load_ai_key(*db, fixture.platform.secrets_, QString::fromUtf8(name));
+        return _load_ai_key(*db, fixture.platform.secrets_, name);
     }
 
     static bool advisor_open(MainWindow& window) {
@@ -51,10 +51,9 @@ private Q_SLOTS:
         WindowFixture fixture;
         {
             auto db = fixture.db();
-            db->set(QString::fromUtf8(settings_key::groq_key),
-                    FakeSecrets().protect(QStringLiteral("gsk_secret")));
-            db->set(QString::fromUtf8(settings_key::openai_key), QStringLiteral("sk-plain-from-before"));
-            db->set(QString::fromUtf8(settings_key::ai_key), FakeSecrets::PREFIX + QStringLiteral("broken"));
+            db->set(settings_key::groq_key, FakeSecrets().protect(QStringLiteral("gsk_secret")));
+            db->set(settings_key::openai_key, QStringLiteral("sk-plain-from-before"));
+            db->set(settings_key::ai_key, FakeSecrets::PREFIX + QStringLiteral("broken"));
         }
         AdvisorCard* advisor = card(fixture.open(components()));
         auto* gemini = advisor->findChild<QLineEdit*>(QStringLiteral("txt_aikey"));
@@ -86,13 +85,13 @@ private Q_SLOTS:
         data->click();
         QVERIFY(notice->isHidden());
         data->click();
-        QCOMPARE(fixture.db()->get(QString::fromUtf8(settings_key::ai_data), QStringLiteral("<none>")),
+        QCOMPARE(fixture.db()->get(settings_key::ai_data, QStringLiteral("<none>")),
                  QStringLiteral("<none>"));
     }
 
     void the_data_switch_starts_as_stored() {
         WindowFixture fixture;
-        fixture.db()->set(QString::fromUtf8(settings_key::ai_data), QStringLiteral("true"));
+        fixture.db()->set(settings_key::ai_data, QStringLiteral("true"));
         AdvisorCard* advisor = card(fixture.open(components()));
         QVERIFY(advisor->findChild<QCheckBox*>(QStringLiteral("chk_aidata"))->isChecked());
         QVERIFY(!advisor->findChild<QWidget*>(QStringLiteral("ai_warn"))->isHidden());
@@ -134,16 +133,14 @@ private Q_SLOTS:
         QCOMPARE(text, message);
 
         auto db = fixture.db();
-        QCOMPARE(db->get(QString::fromUtf8(settings_key::ai_enabled), QString()),
+        QCOMPARE(db->get(settings_key::ai_enabled, QString()),
                  enabled ? QStringLiteral("true") : QStringLiteral("false"));
-        QCOMPARE(db->get(QString::fromUtf8(settings_key::ai_data), QString()), QStringLiteral("true"));
-        const QString stored_gemini =
-            db->get(QString::fromUtf8(settings_key::ai_key), QStringLiteral("<none>"));
+        QCOMPARE(db->get(settings_key::ai_data, QString()), QStringLiteral("true"));
+        const QString stored_gemini = db->get(settings_key::ai_key, QStringLiteral("<none>"));
         QCOMPARE(stored_gemini.startsWith(FakeSecrets::PREFIX), !gemini.trimmed().isEmpty());
         QVERIFY(!stored_gemini.contains(QStringLiteral("AIzaNewKey")));
-        QVERIFY(
-            db->get(QString::fromUtf8(settings_key::groq_key), QString()).startsWith(FakeSecrets::PREFIX));
-        QCOMPARE(db->get(QString::fromUtf8(settings_key::openai_key), QStringLiteral("<none>")), QString());
+        QVERIFY(db->get(settings_key::groq_key, QString()).startsWith(FakeSecrets::PREFIX));
+        QCOMPARE(db->get(settings_key::openai_key, QStringLiteral("<none>")), QString());
         QCOMPARE(key_of(fixture, settings_key::ai_key), gemini.trimmed());
         QCOMPARE(key_of(fixture, settings_key::groq_key), QStringLiteral("gsk_groq"));
         QCOMPARE(window.fields().ai_key, gemini.trimmed());
@@ -156,8 +153,8 @@ private Q_SLOTS:
         WindowFixture fixture;
         {
             auto db = fixture.db();
-            db->set(QString::fromUtf8(settings_key::ai_enabled), QStringLiteral("true"));
-            db->set(QString::fromUtf8(settings_key::ai_key), QStringLiteral("AIzaPlainFromBefore"));
+            db->set(settings_key::ai_enabled, QStringLiteral("true"));
+            db->set(settings_key::ai_key, QStringLiteral("AIzaPlainFromBefore"));
         }
         MainWindow& window = fixture.open(advisor_components());
         AdvisorCard* advisor = card(window);
@@ -168,9 +165,7 @@ private Q_SLOTS:
         ModalPilot pilot({press(QMessageBox::Ok)});
         advisor->findChild<QPushButton*>(QStringLiteral("btn_save_ai"))->click();
         QTRY_VERIFY2(pilot.problems().isEmpty(), qPrintable(pilot.problems()));
-        QVERIFY(fixture.db()
-                    ->get(QString::fromUtf8(settings_key::ai_key), QString())
-                    .startsWith(FakeSecrets::PREFIX));
+        QVERIFY(fixture.db()->get(settings_key::ai_key, QString()).startsWith(FakeSecrets::PREFIX));
         QCOMPARE(key_of(fixture, settings_key::ai_key), QStringLiteral("AIzaPlainFromBefore"));
     }
 
@@ -179,8 +174,8 @@ private Q_SLOTS:
         const QString before = fixture.platform.secrets_.protect(QStringLiteral("AIzaOld"));
         {
             auto db = fixture.db();
-            db->set(QString::fromUtf8(settings_key::ai_enabled), QStringLiteral("false"));
-            db->set(QString::fromUtf8(settings_key::ai_key), before);
+            db->set(settings_key::ai_enabled, QStringLiteral("false"));
+            db->set(settings_key::ai_key, before);
         }
         MainWindow& window = fixture.open(advisor_components());
         AdvisorCard* advisor = card(window);
@@ -196,10 +191,9 @@ private Q_SLOTS:
         QCOMPARE(title, QStringLiteral("خطأ"));
         QCOMPARE(text, QStringLiteral("the secret store is locked"));
         auto db = fixture.db();
-        QCOMPARE(db->get(QString::fromUtf8(settings_key::ai_enabled), QString()), QStringLiteral("false"));
-        QCOMPARE(db->get(QString::fromUtf8(settings_key::ai_data), QStringLiteral("<none>")),
-                 QStringLiteral("<none>"));
-        QCOMPARE(db->get(QString::fromUtf8(settings_key::ai_key), QString()), before);
+        QCOMPARE(db->get(settings_key::ai_enabled, QString()), QStringLiteral("false"));
+        QCOMPARE(db->get(settings_key::ai_data, QStringLiteral("<none>")), QStringLiteral("<none>"));
+        QCOMPARE(db->get(settings_key::ai_key, QString()), before);
         QVERIFY(!window.fields().ai_enabled);
         QCOMPARE(window.fields().ai_key, QStringLiteral("AIzaOld"));
         QVERIFY(!advisor_open(window));
@@ -240,9 +234,9 @@ private Q_SLOTS:
         QCOMPARE(text,
                  QStringLiteral("مفتاح %1 يحوي مسافة أو رمز تحكم — أدخل المفتاح كما هو دون فواصل").arg(name));
         auto db = fixture.db();
-        for (const char* setting : {settings_key::ai_enabled, settings_key::ai_key, settings_key::groq_key,
-                                    settings_key::openai_key}) {
-            QCOMPARE(db->get(QString::fromUtf8(setting), QStringLiteral("<none>")), QStringLiteral("<none>"));
+        for (SettingKey setting : {settings_key::ai_enabled, settings_key::ai_key, settings_key::groq_key,
+                                   settings_key::openai_key}) {
+            QCOMPARE(db->get(setting, QStringLiteral("<none>")), QStringLiteral("<none>"));
         }
         QVERIFY(!window.fields().ai_enabled);
         QVERIFY(!advisor_open(window));

@@ -52,18 +52,16 @@ class TestAdvisorPage : public QObject {
     std::unique_ptr<WindowFixture> fixture;
     std::unique_ptr<LocalHttpServer> server;
 
-    void store(const char* key, const QString& value) { fixture->db()->set(QString::fromUtf8(key), value); }
-    QString stored(const char* key) {
-        return fixture->db()->get(QString::fromUtf8(key), QStringLiteral("<none>"));
-    }
+    void store(SettingKey key, const QString& value) { fixture->db()->set(key, value); }
+    QString stored(SettingKey key) { return fixture->db()->get(key, QStringLiteral("<none>")); }
     // The advisor switched on with a Gemini key, every service at the local server.
     void switch_on(bool with_data = false) {
         store(settings_key::ai_enabled, QStringLiteral("true"));
         store(settings_key::ai_data, with_data ? QStringLiteral("true") : QStringLiteral("false"));
         store(settings_key::ai_key,
               fixture->platform.secrets_.protect(QStringLiteral("AIzaWindowKey0123456789")));
-        for (const char* key : {settings_key::ai_gemini_base_url, settings_key::ai_groq_base_url,
-                                settings_key::ai_openai_base_url}) {
+        for (SettingKey key : {settings_key::ai_gemini_base_url, settings_key::ai_groq_base_url,
+                               settings_key::ai_openai_base_url}) {
             store(key, server->url().toString());
         }
     }

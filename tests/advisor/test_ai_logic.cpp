@@ -224,14 +224,15 @@ private Q_SLOTS:
         QFETCH(QString, notice);
         TempProgramDir dir;
         auto db = dir.open_db();
-        db->set(QString::fromUtf8(settings_key::ai_groq_base_url), QStringLiteral("http://127.0.0.1:9"));
-        db->set(QString::fromUtf8(settings_key::ai_openai_base_url), QStringLiteral("http://example.com"));
+        db->set(settings_key::ai_groq_base_url, QStringLiteral("http://127.0.0.1:9"));
+        db->set(settings_key::ai_openai_base_url, QStringLiteral("http://example.com"));
         QStringList read;
         const AiSendPlan plan = plan_ai_send(
             *db, {false, QStringLiteral("AIzaWindow"), 0.5, row, QDate(2026, 3, 16)},
-            [&read](const QString& setting) {
-                read << setting;
-                return setting == QStringLiteral("groq_key") ? QStringLiteral("gsk_stored") : QString();
+            [&read](SettingKey setting) {
+                read << setting.text();
+                return setting.text() == QStringLiteral("groq_key") ? QStringLiteral("gsk_stored")
+                                                                    : QString();
             });
         QCOMPARE(plan.provider, provider);
         QCOMPARE(plan.model, model);
@@ -271,7 +272,7 @@ private Q_SLOTS:
         TempProgramDir dir;
         auto db = dir.open_db();
         const AiSendPlan plan = plan_ai_send(*db, {false, stored, 0.5, row, QDate(2026, 3, 16)},
-                                             [&stored](const QString&) { return stored; });
+                                             [&stored](SettingKey) { return stored; });
         QVERIFY(!plan.ready());
         QCOMPARE(plan.notice, notice);
     }

@@ -44,7 +44,7 @@ class TestAiRequestTool : public QObject {
         }
         return QString::fromUtf8(tool.readAllStandardOutput());
     }
-    void store(const char* key, const QString& value) { dir->open_db()->set(QString::fromUtf8(key), value); }
+    void store(SettingKey key, const QString& value) { dir->open_db()->set(key, value); }
 
 private Q_SLOTS:
     void init() {
@@ -67,9 +67,7 @@ private Q_SLOTS:
         QCOMPARE(run({dir->db_path(), QStringLiteral("--store-key"), QStringLiteral("ai_key"),
                       QStringLiteral("AIzaToolKey")}),
                  QStringLiteral("done\nstored\n"));
-        QVERIFY(dir->open_db()
-                    ->get(QString::fromUtf8(settings_key::ai_key), QString())
-                    .startsWith(QStringLiteral("nvsb1:")));
+        QVERIFY(dir->open_db()->get(settings_key::ai_key, QString()).startsWith(QStringLiteral("nvsb1:")));
         store(settings_key::ai_enabled, QStringLiteral("true"));
         store(settings_key::ai_gemini_base_url, server->url().toString());
         store(

@@ -38,7 +38,7 @@ private Q_SLOTS:
         const auto platform = platform::make_linux_platform();
         TempProgramDir dir;
         auto db = dir.open_db();
-        const QString name = QString::fromUtf8(settings_key::openai_key);
+        const SettingKey name = settings_key::openai_key;
         _store_ai_key(*db, platform->secrets(), name, QStringLiteral("sk-real-secret"));
         const QString stored = db->get(name, QString());
         QVERIFY(stored.startsWith(QStringLiteral("nvsb1:")));
@@ -65,7 +65,7 @@ private Q_SLOTS:
         const auto platform = platform::make_linux_platform();
         TempProgramDir dir;
         auto db = dir.open_db();
-        const QString name = QString::fromUtf8(settings_key::ai_key);
+        const SettingKey name = settings_key::ai_key;
         _store_ai_key(*db, platform->secrets(), name, QStringLiteral("AIzaMine"));
 
         use_home(other_home);

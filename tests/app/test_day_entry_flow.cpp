@@ -21,7 +21,7 @@ private Q_SLOTS:
         {
             DB db(dir.db_path());
             db.upsert_user("admin", "المدير", std::nullopt, sha256("1234"), "admin");
-            db.set(QStringLiteral("store_name"), QStringLiteral("مقهى الورد"));
+            db.set(SettingKey("store_name"), QStringLiteral("مقهى الورد"));
             // The cashier's relay stored the day's count and a variable expense.
             upsert_day(db, QStringLiteral("2026-03-10"), 80000, 5000, 57, 0, 0, 1.0);
             db.exec(QStringLiteral(

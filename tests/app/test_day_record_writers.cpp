@@ -31,7 +31,7 @@ struct ShopWindow {
         coffee.cost = 400;
         coffee.quantity = 50;
         add_item(*db, coffee);
-        db->set(QStringLiteral("print_sound"), QStringLiteral("false"));
+        db->set(SettingKey("print_sound"), QStringLiteral("false"));
         db->close();
         fixture.open(program_components(), QStringLiteral("admin"), QSize(1500, 950));
         fixture.window->hide_launch_screen();

@@ -207,9 +207,8 @@ private Q_SLOTS:
     void the_archive_reminder() {
         QFETCH(QSize, size);
         QFETCH(int, page);
-        auto run = open(size, [](DB& db) {
-            db.set(QString::fromUtf8(settings_key::archive_pending), QStringLiteral("2026-2"));
-        });
+        auto run =
+            open(size, [](DB& db) { db.set(settings_key::archive_pending, QStringLiteral("2026-2")); });
         run->window->_nav(page);
         QTest::qWait(300);
         MainWindow* window = run->window.get();
@@ -254,9 +253,9 @@ private Q_SLOTS:
     void the_advisor_chat_data() { sizes(); }
     void the_advisor_chat() {
         check_page(P_AI, [](DB& db) {
-            db.set(QString::fromUtf8(settings_key::ai_enabled), QStringLiteral("true"));
-            db.set(QString::fromUtf8(settings_key::ai_key), QStringLiteral("AIzaTESTKEY"));
-            db.set(QString::fromUtf8(settings_key::ai_chat_history),
+            db.set(settings_key::ai_enabled, QStringLiteral("true"));
+            db.set(settings_key::ai_key, QStringLiteral("AIzaTESTKEY"));
+            db.set(settings_key::ai_chat_history,
                    QStringLiteral(
                        R"([{"role":"user","content":"كيف كانت مبيعات هذا الشهر؟"},)"
                        R"({"role":"assistant","content":"بلغت مبيعاتك 130,390,650 د.ع حتى الآن."}])"));

@@ -134,7 +134,7 @@ private Q_SLOTS:
         {
             DB db(dir.db_path());
             db.upsert_user("admin", "المدير", std::nullopt, sha256("1234"), "admin");
-            db.set(QStringLiteral("store_name"), QStringLiteral("مقهى الورد"));
+            db.set(SettingKey("store_name"), QStringLiteral("مقهى الورد"));
         }
         const QString script = dir.file(QStringLiteral("script.txt"));
         {

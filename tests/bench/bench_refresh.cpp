@@ -161,7 +161,7 @@ int measure_file(const QString& file, const QDateTime& now) {
         print_timings("_refresh_all", measure(
                                           RUNS, [hub] { hub->_refresh_all(); }, move_factor));
         std::printf("  (stored factor after the runs: %s)\n",
-                    qPrintable(window->db().get(QStringLiteral("margin_factor")).value_or(QString())));
+                    qPrintable(window->db().get(SettingKey("margin_factor")).value_or(QString())));
     }
 
     print_timings("_get_filtered (period)", measure(RUNS, [hub] { hub->_get_filtered(); }));

@@ -70,7 +70,7 @@ private Q_SLOTS:
     void first_copy_creates_the_folder() {
         TempProgramDir dir;
         auto db = dir.open_db();
-        db->set("store_name", QStringLiteral("مقهى"));
+        db->set(SettingKey("store_name"), QStringLiteral("مقهى"));
         FakeClock clock(QDateTime(QDate(2026, 3, 15), QTime(9, 5, 7)));
         BackupManager backups(dir.db_path(), clock);
         QVERIFY(backups.list_backups().isEmpty());
@@ -82,7 +82,7 @@ private Q_SLOTS:
         QCOMPARE(backups.last_backup_date(), std::optional<QDateTime>(clock.now()));
 
         DB copy(*result.path);
-        QCOMPARE(copy.get("store_name"), std::optional<QString>(QStringLiteral("مقهى")));
+        QCOMPARE(copy.get(SettingKey("store_name")), std::optional<QString>(QStringLiteral("مقهى")));
         QCOMPARE(copy.table_columns("invoices"), db->table_columns("invoices"));
         // Only the finished copy is in the folder.
         QCOMPARE(QDir(backups.backup_dir()).entryList(QDir::Files | QDir::Hidden),
@@ -155,11 +155,11 @@ private Q_SLOTS:
     void restore_puts_a_good_copy_in_place() {
         TempProgramDir dir;
         auto db = dir.open_db();
-        db->set("store_name", QStringLiteral("قبل"));
+        db->set(SettingKey("store_name"), QStringLiteral("قبل"));
         FakeClock clock;
         BackupManager backups(dir.db_path(), clock);
         const QString copy = *backups.run().path;
-        db->set("store_name", QStringLiteral("بعد"));
+        db->set(SettingKey("store_name"), QStringLiteral("بعد"));
         db->close();
         const QDateTime stamp(QDate(2025, 6, 1), QTime(12, 0, 0));
         {
@@ -176,18 +176,19 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo(dir.db_path()).lastModified(), stamp);
         QCOMPARE(QFileInfo(dir.db_path()).permissions(), QFileInfo(copy).permissions());
         QVERIFY(!QFileInfo::exists(dir.db_path() + "-journal"));
-        QCOMPARE(DB(dir.db_path()).get("store_name"), std::optional<QString>(QStringLiteral("قبل")));
+        QCOMPARE(DB(dir.db_path()).get(SettingKey("store_name")),
+                 std::optional<QString>(QStringLiteral("قبل")));
         QCOMPARE(QDir(dir.path()).entryList(QStringList{".*tmp"}, QDir::Files | QDir::Hidden), QStringList());
     }
 
     void restore_whose_last_step_fails_changes_nothing() {
         TempProgramDir dir;
         auto db = dir.open_db();
-        db->set("store_name", QStringLiteral("قبل"));
+        db->set(SettingKey("store_name"), QStringLiteral("قبل"));
         FakeClock clock;
         BackupManager backups(dir.db_path(), clock);
         const QString copy = *backups.run().path;
-        db->set("store_name", QStringLiteral("بعد"));
+        db->set(SettingKey("store_name"), QStringLiteral("بعد"));
         db->close();
         const QString journal = dir.db_path() + "-journal";
         write_file(journal, "journal of the live file");
@@ -321,7 +322,7 @@ private Q_SLOTS:
         QFETCH(QString, kind);
         TempProgramDir dir;
         auto db = dir.open_db();
-        db->set("store_name", QStringLiteral("الحي"));
+        db->set(SettingKey("store_name"), QStringLiteral("الحي"));
         for (int i = 0; i < 200; ++i) {
             upsert_inv(*db, QStringLiteral("صنف %1").arg(i), i, i);
         }

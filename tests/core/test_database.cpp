@@ -590,26 +590,26 @@ private Q_SLOTS:
         TempProgramDir dir;
         auto db = dir.open_db();
         if (value.typeId() == QMetaType::Double) {
-            db->set("k", value.toDouble());
+            db->set(SettingKey("k"), value.toDouble());
         } else if (value.typeId() == QMetaType::LongLong) {
-            db->set("k", value.toLongLong());
+            db->set(SettingKey("k"), value.toLongLong());
         } else {
-            db->set("k", value.toString());
+            db->set(SettingKey("k"), value.toString());
         }
-        QCOMPARE(db->get("k"), std::optional<QString>(stored));
-        db->set("k", QStringLiteral("again"));
+        QCOMPARE(db->get(SettingKey("k")), std::optional<QString>(stored));
+        db->set(SettingKey("k"), QStringLiteral("again"));
         QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM settings")).toInt(), 1);
     }
 
     void settings_missing_and_empty() {
         TempProgramDir dir;
         auto db = dir.open_db();
-        QCOMPARE(db->get("missing"), std::optional<QString>());
-        QCOMPARE(db->get("missing", QStringLiteral("0.688")), QStringLiteral("0.688"));
-        db->set("empty", QString());
-        QCOMPARE(db->get("empty", QStringLiteral("fallback")), QString());
-        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, db->set("bad", std::nan("")));
-        QCOMPARE(db->get("bad"), std::optional<QString>());
+        QCOMPARE(db->get(SettingKey("missing")), std::optional<QString>());
+        QCOMPARE(db->get(SettingKey("missing"), QStringLiteral("0.688")), QStringLiteral("0.688"));
+        db->set(SettingKey("empty"), QString());
+        QCOMPARE(db->get(SettingKey("empty"), QStringLiteral("fallback")), QString());
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, db->set(SettingKey("bad"), std::nan("")));
+        QCOMPARE(db->get(SettingKey("bad")), std::optional<QString>());
     }
 
     void users() {
@@ -765,8 +765,8 @@ private Q_SLOTS:
         QCOMPARE(user.text("display_name"), QStringLiteral("\uFEFF\uFEFFسارة"));
         QVERIFY(db->verify_pwd(user.text("username"), "1"));
 
-        db->set("store_name", QStringLiteral("\uFEFF"));
-        QCOMPARE(db->get("store_name"), std::optional<QString>(QStringLiteral("\uFEFF")));
+        db->set(SettingKey("store_name"), QStringLiteral("\uFEFF"));
+        QCOMPARE(db->get(SettingKey("store_name")), std::optional<QString>(QStringLiteral("\uFEFF")));
         const Row row = *db->query_one(QStringLiteral("SELECT 1 AS \"\uFEFFone\""));
         QVERIFY(row.has(QStringLiteral("\uFEFFone")));
     }
@@ -837,7 +837,7 @@ private Q_SLOTS:
         auto db = dir.open_db();
         {
             Transaction outer(*db);
-            db->set("kept", QStringLiteral("1"));
+            db->set(SettingKey("kept"), QStringLiteral("1"));
             {
                 Transaction inner(*db);
                 save_notes(*db, "dropped");
@@ -846,7 +846,7 @@ private Q_SLOTS:
             QVERIFY(db->in_transaction());
             outer.commit();
         }
-        QCOMPARE(db->get("kept"), std::optional<QString>(QStringLiteral("1")));
+        QCOMPARE(db->get(SettingKey("kept")), std::optional<QString>(QStringLiteral("1")));
         QCOMPARE(get_notes(*db), QString());
         {
             Transaction abandoned(*db);
@@ -864,7 +864,7 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(DbError, db->exec(QStringLiteral("SELECT 1; SELECT 2")));
         db->close();
         QVERIFY(!db->is_open());
-        QVERIFY_THROWS_EXCEPTION(DbError, db->get("store_name"));
+        QVERIFY_THROWS_EXCEPTION(DbError, db->get(SettingKey("store_name")));
     }
 };
 

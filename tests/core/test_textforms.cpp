@@ -116,8 +116,8 @@ private Q_SLOTS:
 
         nuvra::testing::TempProgramDir dir;
         auto db = dir.open_db();
-        db->set("margin_factor", 0.688);
-        QCOMPARE(db->get("margin_factor"), std::optional<QString>(QStringLiteral("0.688")));
+        db->set(SettingKey("margin_factor"), 0.688);
+        QCOMPARE(db->get(SettingKey("margin_factor")), std::optional<QString>(QStringLiteral("0.688")));
         upsert_inv(*db, QStringLiteral("سكر"), 1.5, 2);
         QCOMPARE(inv_total(*db), 3.0);
     }

@@ -64,9 +64,9 @@ inline void add_adjustment(DB& db, int year, int month, const char* type, double
 
 inline void fill_two_months(DB& db, Months months = Months::FebruaryArchivedMarchLive) {
     Transaction transaction(db);
-    db.set(QString::fromUtf8(settings_key::margin_factor), "0.6");
-    db.set(QString::fromUtf8(settings_key::prev_inventory), "300000");
-    db.set(QString::fromUtf8(settings_key::store_name), QStringLiteral("مقهى الورد"));
+    db.set(settings_key::margin_factor, "0.6");
+    db.set(settings_key::prev_inventory, "300000");
+    db.set(settings_key::store_name, QStringLiteral("مقهى الورد"));
     db.upsert_fc(RENT_LABEL, 310000);
     db.upsert_fc(QStringLiteral("سعيد"), 620000);
     add_adjustment(db, 2026, 3, "bonus", 31000);

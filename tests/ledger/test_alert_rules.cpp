@@ -144,7 +144,7 @@ private Q_SLOTS:
         db->upsert_user("admin", "المدير", std::nullopt, sha256("1"), "admin");
         db->upsert_user("rana", "رنا", std::nullopt, sha256("1"), "cashier");
         db->upsert_fc(RENT_LABEL, 310000);  // 10,000 a day in March; break-even 10,000 / 0.5 = 20,000
-        db->set(QStringLiteral("margin_factor"), "0.5");
+        db->set(SettingKey("margin_factor"), "0.5");
         upsert_day(*db, QStringLiteral("2026-03-14"), 40000, 0, 0, 0, 0, 1.0);
         upsert_day(*db, QStringLiteral("2026-03-15"), 20000, 0, 0, 0, 0, 1.0);
         const QDate today(2026, 3, 16);
@@ -155,7 +155,7 @@ private Q_SLOTS:
         QCOMPARE(read_health_alert(*db, today, "admin", 0.5), std::optional(praise));
         QCOMPARE(read_health_alert(*db, today, "nobody", 0.5), std::optional(praise));
         QVERIFY(!read_health_alert(*db, today, "rana", 0.5));
-        db->set(QStringLiteral("margin_factor"), "0.25");  // break-even 40,000
+        db->set(SettingKey("margin_factor"), "0.25");  // break-even 40,000
         QVERIFY(!read_health_alert(*db, today, "admin", 0.5));
     }
 };

@@ -31,8 +31,8 @@ std::optional<YearMonth> month(int year, int m) {
     return YearMonth{year, m};
 }
 
-QString settings_value(DB& db, const char* key) {
-    return db.get(QString::fromUtf8(key), QStringLiteral("<missing>"));
+QString settings_value(DB& db, SettingKey key) {
+    return db.get(key, QStringLiteral("<missing>"));
 }
 
 }  // namespace
@@ -223,7 +223,7 @@ private Q_SLOTS:
         upsert_day(*db, "2026-02-10", 250000, 90000, 130, 0, 20000, 1.0);
         upsert_inv(*db, QStringLiteral("بن"), 25000, 40);  // 1,000,000
         save_notes(*db, QString(1000, QChar(0x0645)));
-        db->set(QString::fromUtf8(settings_key::archive_pending), QStringLiteral("2026-2"));
+        db->set(settings_key::archive_pending, QStringLiteral("2026-2"));
 
         const std::optional<MonthFigures> row =
             archive_month_now(*db, {2026, 2}, std::nullopt, 0.35, 400000, QDate(2026, 3, 2));
@@ -245,8 +245,8 @@ private Q_SLOTS:
         TempProgramDir dir;
         auto db = dir.open_db();
         upsert_day(*db, "2026-02-01", 100000, 0, 0, 0, 0, 1.0);
-        db->set(QString::fromUtf8(settings_key::prev_inventory), QStringLiteral("400000"));
-        db->set(QString::fromUtf8(settings_key::archive_pending), QStringLiteral("2026-2"));
+        db->set(settings_key::prev_inventory, QStringLiteral("400000"));
+        db->set(settings_key::archive_pending, QStringLiteral("2026-2"));
         // The last write of the unit fails.
         db->exec(QStringLiteral(
             "CREATE TRIGGER refuse_pending BEFORE UPDATE ON settings WHEN NEW.key = 'archive_pending' "
@@ -261,7 +261,7 @@ private Q_SLOTS:
         TempProgramDir dir;
         auto db = dir.open_db();
         upsert_day(*db, "2026-03-01", 100000, 0, 0, 0, 0, 1.0);
-        db->set(QString::fromUtf8(settings_key::archive_pending), QStringLiteral("2026-2"));
+        db->set(settings_key::archive_pending, QStringLiteral("2026-2"));
         QVERIFY(!archive_month_now(*db, {2026, 2}, 0.0, 0.35, 0, QDate(2026, 3, 2)).has_value());
         QVERIFY(!get_archive(*db, 2026, 2).has_value());
         QCOMPARE(settings_value(*db, settings_key::archive_pending), QStringLiteral("2026-2"));

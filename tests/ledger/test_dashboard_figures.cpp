@@ -228,8 +228,7 @@ private Q_SLOTS:
         const DashboardRefresh refresh = refresh_over(*db, d1, d2);
         QCOMPARE(refresh.estimate.has_value(), estimated);
         QCOMPARE(refresh.margin_factor, estimated ? 0.75 : 0.6);
-        QCOMPARE(db->get(QString::fromUtf8(settings_key::margin_factor)),
-                 QString(estimated ? "0.75" : "0.6"));
+        QCOMPARE(db->get(settings_key::margin_factor), QString(estimated ? "0.75" : "0.6"));
         // 200,000 × 0.75 − 31,000; a past day without sales −31,000; today with sales 100,000.
         QCOMPARE(stored_profit(*db, "2026-03-02"), std::optional(estimated ? 119000.0 : 1.0));
         QCOMPARE(stored_profit(*db, "2026-03-05"), std::optional(estimated ? -31000.0 : 1.0));
@@ -264,7 +263,7 @@ private Q_SLOTS:
         TempProgramDir dir;
         auto db = dir.open_db();
         if (!stored_before.isEmpty()) {
-            db->set(QString::fromUtf8(settings_key::margin_factor), stored_before);
+            db->set(settings_key::margin_factor, stored_before);
         }
         upsert_day(*db, QStringLiteral("2026-03-10"), 100000, 0, 0, 0, 0, 1.0);
         const QString day = QStringLiteral("2026-03-10");
@@ -272,7 +271,7 @@ private Q_SLOTS:
             *db, TODAY, days_between(*db, std::nullopt), day, day, opening_stock, 0.6);
         QVERIFY(refresh.estimate.has_value());
         QCOMPARE(estimate_label_text(refresh.estimate->factor), label);
-        QCOMPARE(db->get(QString::fromUtf8(settings_key::margin_factor)).value_or(QString()), stored_after);
+        QCOMPARE(db->get(settings_key::margin_factor).value_or(QString()), stored_after);
         QCOMPARE(stored_profit(*db, "2026-03-10"), std::optional(profit_after));
         QCOMPARE(refresh.margin_factor, stored_after == stored_before ? 0.6 : stored_after.toDouble());
     }
@@ -287,7 +286,7 @@ private Q_SLOTS:
             QStringLiteral("CREATE TRIGGER no_rewrite BEFORE UPDATE ON daily_records "
                            "BEGIN SELECT RAISE(ABORT, 'locked'); END"));
         QVERIFY_THROWS_EXCEPTION(DbError, refresh_over(*db, "2026-03-02", "2026-03-16"));
-        QCOMPARE(db->get(QString::fromUtf8(settings_key::margin_factor)), QString("0.6"));
+        QCOMPARE(db->get(settings_key::margin_factor), QString("0.6"));
         QCOMPARE(stored_profit(*db, "2026-03-02"), std::optional(1.0));
     }
 

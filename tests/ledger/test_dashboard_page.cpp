@@ -25,8 +25,8 @@ using namespace nuvra::testing;
 
 namespace {
 
-const QString MARGIN_KEY = QString::fromUtf8(settings_key::margin_factor);
-const QString GOAL_KEY = QString::fromUtf8(settings_key::monthly_goal);
+constexpr SettingKey MARGIN_KEY = settings_key::margin_factor;
+constexpr SettingKey GOAL_KEY = settings_key::monthly_goal;
 
 ComponentSet dashboard_components(RecordingReports** reports = nullptr) {
     ComponentSet set;
@@ -77,7 +77,7 @@ struct Dashboard {
         return found;
     }
     QString text_of(const char* name) { return child<QLabel>(name)->text(); }
-    QString setting(const QString& key) { return fixture.db()->get(key).value_or(QStringLiteral("(none)")); }
+    QString setting(SettingKey key) { return fixture.db()->get(key).value_or(QStringLiteral("(none)")); }
     void press_button(QWidget* root, const QString& text) {
         QPushButton* button = button_with_text(root, text);
         QVERIFY2(button != nullptr, qPrintable(text));
@@ -458,7 +458,7 @@ private Q_SLOTS:
         {
             auto db = dash.fixture.db();
             db->set(MARGIN_KEY, "0.6");
-            db->set(QString::fromUtf8(settings_key::prev_inventory), real_text(opening_stock));
+            db->set(settings_key::prev_inventory, real_text(opening_stock));
             upsert_day(*db, QStringLiteral("2026-03-10"), 100000, 0, 0, 0, 0, 1.0);
         }
         MainWindow& window = dash.open();

@@ -134,7 +134,7 @@ private Q_SLOTS:
         // Cash: sales + added − purchases − withdrawals − variable expenses.
         QCOMPARE(lines_of(*summary).at(11), QStringLiteral("  الكاش:                      25,500 د.ع"));
 
-        db->set(QString::fromUtf8(settings_key::store_name), QStringLiteral("مطعم الواحة"));
+        db->set(settings_key::store_name, QStringLiteral("مطعم الواحة"));
         summary = read_day_summary(*db, QStringLiteral("2026-03-10"), 0, now);
         QCOMPARE(summary->store, QStringLiteral("مطعم الواحة"));
         QCOMPARE(summary->break_even, 0.0);

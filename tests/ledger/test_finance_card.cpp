@@ -36,7 +36,7 @@ private Q_SLOTS:
         QFETCH(QString, label);
         WindowFixture fixture;
         if (!margin.isEmpty()) {
-            fixture.db()->set(QString::fromUtf8(settings_key::margin_factor), margin);
+            fixture.db()->set(settings_key::margin_factor, margin);
         }
         upsert_inv(*fixture.db(), QStringLiteral("بن"), 12500, 100);
         MainWindow& window = fixture.open(components());

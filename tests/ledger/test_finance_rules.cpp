@@ -149,7 +149,7 @@ private Q_SLOTS:
         auto db = dir.open_db();
         fill(*db, costs, {"2026|4|bonus|99000|علي"});
         if (setting != QStringLiteral("<none>")) {
-            db->set(QString::fromUtf8(settings_key::margin_factor), setting);
+            db->set(settings_key::margin_factor, setting);
         }
         // Always today's month (March, 31 days), whatever month a caller shows.
         const double expected = costs.isEmpty() ? 0.0 : 1350000.0 / 31 / factor;

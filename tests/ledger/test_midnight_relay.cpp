@@ -26,7 +26,7 @@ struct RelayWindow {
         : fixture(std::move(now)) {
         auto db = fixture.db();
         db->upsert_fc(RENT_LABEL, 310000);  // 10,000 a day in March
-        db->set(QString::fromUtf8(settings_key::margin_factor), QStringLiteral("0.35"));
+        db->set(settings_key::margin_factor, QStringLiteral("0.35"));
     }
 
     MainWindow& open(bool with_cashier = true) {
@@ -50,17 +50,15 @@ struct RelayWindow {
                            "FROM daily_records WHERE date = ?"),
             {date});
     }
-    QString setting(const char* key) {
-        return fixture.db()->get(QString::fromUtf8(key), QStringLiteral("<none>"));
-    }
+    QString setting(SettingKey key) { return fixture.db()->get(key, QStringLiteral("<none>")); }
     void remember_relay(const QString& date, double sales) {
         auto db = fixture.db();
-        db->set(QString::fromUtf8(settings_key::auto_relayed_date), date);
-        db->set(QString::fromUtf8(settings_key::auto_relayed_sales), sales);
-        db->set(QString::fromUtf8(settings_key::auto_relayed_purch), QStringLiteral("12000.0"));
-        db->set(QString::fromUtf8(settings_key::auto_relayed_wd), QStringLiteral("3000.0"));
-        db->set(QString::fromUtf8(settings_key::auto_relayed_add), QStringLiteral("0.0"));
-        db->set(QString::fromUtf8(settings_key::auto_relay_notified), QStringLiteral("0"));
+        db->set(settings_key::auto_relayed_date, date);
+        db->set(settings_key::auto_relayed_sales, sales);
+        db->set(settings_key::auto_relayed_purch, QStringLiteral("12000.0"));
+        db->set(settings_key::auto_relayed_wd, QStringLiteral("3000.0"));
+        db->set(settings_key::auto_relayed_add, QStringLiteral("0.0"));
+        db->set(settings_key::auto_relay_notified, QStringLiteral("0"));
     }
     QStringList card_texts() {
         QStringList texts;

@@ -29,8 +29,8 @@ struct ArchiveWindow {
         upsert_day(*db, "2026-02-01", 100000, 40000, 0, 5000, 0, 1.0);
         upsert_day(*db, "2026-02-10", 250000, 90000, 0, 0, 20000, 1.0);
         upsert_inv(*db, QStringLiteral("بن"), 25000, 40);  // 1,000,000
-        db->set(QString::fromUtf8(settings_key::prev_inventory), QStringLiteral("400000"));
-        db->set(QString::fromUtf8(settings_key::margin_factor), QStringLiteral("0.35"));
+        db->set(settings_key::prev_inventory, QStringLiteral("400000"));
+        db->set(settings_key::margin_factor, QStringLiteral("0.35"));
     }
 
     MainWindow& open() {
@@ -58,12 +58,8 @@ struct ArchiveWindow {
         fixture.window.reset();
         fixture.clock.set(QDateTime(day, QTime(9, 0)));
     }
-    QString pending() {
-        return fixture.db()->get(QString::fromUtf8(settings_key::archive_pending), QStringLiteral("<none>"));
-    }
-    void set_pending(const QString& text) {
-        fixture.db()->set(QString::fromUtf8(settings_key::archive_pending), text);
-    }
+    QString pending() { return fixture.db()->get(settings_key::archive_pending, QStringLiteral("<none>")); }
+    void set_pending(const QString& text) { fixture.db()->set(settings_key::archive_pending, text); }
     ArchiveReminder* bar() { return archive->_archive_reminder_card.data(); }
     bool bar_shown() { return bar() != nullptr && bar()->isVisible(); }
     StockPage* stock() { return qobject_cast<StockPage*>(fixture.window->stack()->widget(P_INV)); }
@@ -226,8 +222,7 @@ private Q_SLOTS:
         QCOMPARE(row.real(QStringLiteral("inventory_open")), 400000.0);
         QCOMPARE(row.real(QStringLiteral("inventory_close")), 1000000.0);
         QCOMPARE(w.pending(), QString());
-        QCOMPARE(w.fixture.db()->get(QString::fromUtf8(settings_key::prev_inventory), QString()),
-                 QStringLiteral("1000000.0"));
+        QCOMPARE(w.fixture.db()->get(settings_key::prev_inventory, QString()), QStringLiteral("1000000.0"));
         QCOMPARE(w.fixture.window->fields().prev_inv, 1000000.0);
         QVERIFY(!w.bar_shown());
         QCOMPARE(w.refresh->runs, 2);  // the window's first run, then the archive's
@@ -238,8 +233,7 @@ private Q_SLOTS:
         QCOMPARE(stock->txt_pi->text(), QStringLiteral("1,000,000"));
         QCOMPARE(stock->lbl_id->text(), QStringLiteral("الفارق: +0 د.ع"));
         stock->_save_prev();
-        QCOMPARE(w.fixture.db()->get(QString::fromUtf8(settings_key::prev_inventory), QString()),
-                 QStringLiteral("1000000.0"));
+        QCOMPARE(w.fixture.db()->get(settings_key::prev_inventory, QString()), QStringLiteral("1000000.0"));
     }
 
     void the_bar_archives_or_is_dismissed_data() {

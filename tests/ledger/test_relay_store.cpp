@@ -33,8 +33,8 @@ Row day_row(DB& db, const QString& date) {
         {date});
 }
 
-QString setting(DB& db, const char* key) {
-    return db.get(QString::fromUtf8(key), QStringLiteral("<missing>"));
+QString setting(DB& db, SettingKey key) {
+    return db.get(key, QStringLiteral("<missing>"));
 }
 
 }  // namespace
@@ -107,15 +107,15 @@ private Q_SLOTS:
         QCOMPARE(notice->date, QStringLiteral("2026-03-16"));
         QCOMPARE(notice->figures, (RelayedFigures{50000, 12000, 3000, 1000}));
 
-        db->set(QString::fromUtf8(settings_key::auto_relayed_wd), QString());
-        db->set(QString::fromUtf8(settings_key::auto_relayed_add), QStringLiteral("unreadable"));
+        db->set(settings_key::auto_relayed_wd, QString());
+        db->set(settings_key::auto_relayed_add, QStringLiteral("unreadable"));
         notice = pending_relay_notice(*db);
         QCOMPARE(notice->figures, (RelayedFigures{50000, 12000, 0, 0}));
 
         mark_relay_notified(*db);
         QVERIFY(!pending_relay_notice(*db).has_value());
-        db->set(QString::fromUtf8(settings_key::auto_relay_notified), QStringLiteral("0"));
-        db->set(QString::fromUtf8(settings_key::auto_relayed_date), QString());
+        db->set(settings_key::auto_relay_notified, QStringLiteral("0"));
+        db->set(settings_key::auto_relayed_date, QString());
         QVERIFY(!pending_relay_notice(*db).has_value());
     }
 

@@ -24,7 +24,7 @@ struct StockWindow {
         upsert_inv(*db, QStringLiteral("بن"), 1250.75, 2.5);
         upsert_inv(*db, QStringLiteral("سكر"), 1000, 3);
         upsert_inv(*db, QStringLiteral("شاي"), 2000, 0);
-        db->set(QString::fromUtf8(settings_key::prev_inventory), QStringLiteral("1500000"));
+        db->set(settings_key::prev_inventory, QStringLiteral("1500000"));
     }
     StockPage* open() {
         ComponentSet set;
@@ -273,7 +273,7 @@ private Q_SLOTS:
         StockPage* page = w.open();
         page->txt_pi->setText(typed);
         QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("btn_save_prev")), Qt::LeftButton);
-        QCOMPARE(w.fixture.db()->get(QString::fromUtf8(settings_key::prev_inventory), QString()), stored);
+        QCOMPARE(w.fixture.db()->get(settings_key::prev_inventory, QString()), stored);
         QCOMPARE(w.window().fields().prev_inv, stored.toDouble());
         if (typed.isEmpty()) {
             QCOMPARE(page->lbl_id->text(), QStringLiteral("الفارق: +6,127 د.ع"));

@@ -46,7 +46,7 @@ struct CashierFixture {
         }
     }
 
-    void setting(const char* key, const char* value) { window.db()->set(QString::fromLatin1(key), value); }
+    void setting(SettingKey key, const char* value) { window.db()->set(key, value); }
 
     ComponentSet components() {
         ComponentSet set;

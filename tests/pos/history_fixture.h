@@ -36,8 +36,8 @@ struct HistoryFixture {
             item.quantity = 10;
             add_item(*db, item);
         }
-        db->set(QStringLiteral("print_auto"), "true");
-        db->set(QStringLiteral("print_drawer"), "false");
+        db->set(SettingKey("print_auto"), "true");
+        db->set(SettingKey("print_drawer"), "false");
     }
 
     ComponentSet components() {

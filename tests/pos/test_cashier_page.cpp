@@ -473,7 +473,7 @@ private Q_SLOTS:
     }
 
     void print_only_then_posting() {
-        fx->setting("print_auto", "false");
+        fx->setting(SettingKey("print_auto"), "false");
         CashierPage* page = fx->open_cashier();
         fx->choose_table(4);
         fx->tap(QStringLiteral("شاي"));
@@ -559,7 +559,7 @@ private Q_SLOTS:
     }
 
     void a_posted_sale_and_the_refreshes_after_it() {
-        fx->setting("print_sound", "false");
+        fx->setting(SettingKey("print_sound"), "false");
         CashierPage* page = fx->open_cashier();
         QLineEdit* search = fx->window.window->findChild<QLineEdit*>(QStringLiteral("items_search"));
         search->setText(QStringLiteral("  ق "));
@@ -742,7 +742,7 @@ private Q_SLOTS:
     // A bill printed without posting that the printing reports as not printed is announced in place of
     // "تم الطباعة": nothing is posted and the table and its cart stay as they were.
     void a_bill_printed_without_posting_that_was_not_printed_is_announced() {
-        fx->setting("print_auto", "false");
+        fx->setting(SettingKey("print_auto"), "false");
         CashierPage* page = fx->open_cashier();
         fx->choose_table(4);
         fx->tap(QStringLiteral("شاي"));

@@ -51,8 +51,8 @@ class TestDailyReport : public QObject {
     // record as the sales and the day entry page left it, withdrawal notes and both kinds of expense,
     // and rows of the day before that must not count.
     void write_day(bool with_variable) {
-        db->set(QStringLiteral("store_name"), "مقهى الواحة");
-        db->set(QStringLiteral("margin_factor"), "0.5");
+        db->set(SettingKey("store_name"), "مقهى الواحة");
+        db->set(SettingKey("margin_factor"), "0.5");
         // 310,000 over March's 31 days: a daily fixed cost of 10,000.
         db->exec(QStringLiteral("DELETE FROM fixed_costs"));
         db->upsert_fc(QStringLiteral("الإيجار"), 310000);
@@ -251,7 +251,7 @@ private Q_SLOTS:
 
     void the_relay_with_nothing_recorded() {
         db->upsert_fc(QStringLiteral("الإيجار"), 310000);
-        db->set(QStringLiteral("margin_factor"), "0.5");
+        db->set(SettingKey("margin_factor"), "0.5");
         const RelayedDay day = relay_day_report(*db, DAY, 0, {0, 0, 0}, 0);
         QCOMPARE(day.day_profit, -10000.0);
         QCOMPARE(day_text(*db),

@@ -73,7 +73,7 @@ private Q_SLOTS:
     void init() {
         fx = std::make_unique<HistoryFixture>();
         auto db = fx->window.db();
-        db->set(QStringLiteral("margin_factor"), "0.5");
+        db->set(SettingKey("margin_factor"), "0.5");
         // 310,000 over March's 31 days: 10,000 a day.
         db->exec(QStringLiteral("DELETE FROM fixed_costs"));
         db->upsert_fc(QStringLiteral("الإيجار"), 310000);

@@ -135,7 +135,7 @@ private Q_SLOTS:
         page->_cs_item_notes = {{QStringLiteral("قهوة"), QStringLiteral("بدون سكر")}};
         fx->pay();
         QVERIFY(fx->printer().wait_for_jobs(2));
-        fx->window.db()->set(QStringLiteral("print_sound"), "false");
+        fx->window.db()->set(SettingKey("print_sound"), "false");
         const int beeps = int(fx->window.platform.sound_.played.size());
 
         ModalPilot pilot({on<InvoiceHistoryDialog>(
@@ -181,7 +181,7 @@ private Q_SLOTS:
         if (failure == QStringLiteral("printer")) {
             fx->printer().fail(QStringLiteral("the queue does not accept jobs"));
         } else if (failure == QStringLiteral("copies")) {
-            fx->window.db()->set(QStringLiteral("print_copies"), "1.5");
+            fx->window.db()->set(settings_key::print_copies, "1.5");
         }
 
         QString shown, title;

@@ -38,10 +38,6 @@ struct Sleeps {
     std::vector<std::pair<double, int>> taken;
 };
 
-QString key(const char* name) {
-    return QString::fromLatin1(name);
-}
-
 }  // namespace
 
 class TestPrintJobs : public QObject {
@@ -68,7 +64,7 @@ class TestPrintJobs : public QObject {
     }
     MainWindow& open(PrintOptions options) { return fixture->open(components(std::move(options))); }
     PrintComponent& printing() { return *fixture->window->registry().printing; }
-    void set(const char* name, const QString& value) { fixture->db()->set(key(name), value); }
+    void set(SettingKey key, const QString& value) { fixture->db()->set(key, value); }
 
     QString log_text() const {
         QFile file(fixture->dir.file(ERROR_LOG_FILE));
@@ -135,10 +131,10 @@ private Q_SLOTS:
             auto db = fixture->db();
             db->exec(QStringLiteral("UPDATE users SET display_name = ? WHERE username = 'admin'"),
                      {display_name});
-            db->set(key(settings_key::store_name), QStringLiteral("مقهى الأصدقاء"));
-            db->set(key(settings_key::store_phone), QStringLiteral("0770 123 4567"));
-            db->set(key(settings_key::print_printer), QStringLiteral("Counter"));
-            db->set(key(settings_key::print_drawer), QStringLiteral("false"));
+            db->set(settings_key::store_name, QStringLiteral("مقهى الأصدقاء"));
+            db->set(settings_key::store_phone, QStringLiteral("0770 123 4567"));
+            db->set(settings_key::print_printer, QStringLiteral("Counter"));
+            db->set(settings_key::print_drawer, QStringLiteral("false"));
         }
         open(recorded_sleeps());
         ReceiptRequest request = sale();

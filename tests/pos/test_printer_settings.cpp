@@ -38,14 +38,10 @@ std::vector<FixtureUser> users() {
             {QStringLiteral("rana"), QStringLiteral("1"), QStringLiteral("cashier"), QString()}};
 }
 
-QString key(const char* name) {
-    return QString::fromLatin1(name);
-}
-
-const std::vector<const char*> PRINT_KEYS = {settings_key::print_text_w, settings_key::print_copies,
-                                             settings_key::print_delay,  settings_key::print_printer,
-                                             settings_key::print_auto,   settings_key::print_sound,
-                                             settings_key::print_drawer};
+const std::vector<SettingKey> PRINT_KEYS = {settings_key::print_text_w, settings_key::print_copies,
+                                            settings_key::print_delay,  settings_key::print_printer,
+                                            settings_key::print_auto,   settings_key::print_sound,
+                                            settings_key::print_drawer};
 
 }  // namespace
 
@@ -75,7 +71,7 @@ class TestPrinterSettings : public QObject {
         fixture->window->registry().printer_settings->_open_printer_settings();
         QVERIFY2(pilot.problems().isEmpty(), qPrintable(pilot.problems()));
     }
-    std::optional<QString> stored(const char* name) { return fixture->db()->get(key(name)); }
+    std::optional<QString> stored(SettingKey key) { return fixture->db()->get(key); }
 
 private Q_SLOTS:
     void init() {
@@ -149,9 +145,9 @@ private Q_SLOTS:
     void inputs_are_stored_as_typed() {
         {
             auto db = fixture->db();
-            db->set(key(settings_key::print_copies), QStringLiteral("2"));
-            db->set(key(settings_key::print_auto), QStringLiteral("false"));
-            db->set(key(settings_key::print_drawer), QStringLiteral("yes"));
+            db->set(settings_key::print_copies, QStringLiteral("2"));
+            db->set(settings_key::print_auto, QStringLiteral("false"));
+            db->set(settings_key::print_drawer, QStringLiteral("yes"));
         }
         open();
         with_dialog([](QDialog* dialog) {
@@ -191,7 +187,7 @@ private Q_SLOTS:
         QFETCH(QString, shown);
         fixture->platform.printer_.set_printers(printers);
         fixture->platform.printer_.set_default_printer(default_printer);
-        fixture->db()->set(key(settings_key::print_printer), stored);
+        fixture->db()->set(settings_key::print_printer, stored);
         open();
         with_dialog([&](QDialog* dialog) {
             auto* combo = child<QComboBox>(dialog, "cmb_print_printer");
@@ -209,14 +205,14 @@ private Q_SLOTS:
             button_with_text(dialog, QStringLiteral("إلغاء"))->click();
             QVERIFY(!dialog->isVisible());
         });
-        for (const char* name : PRINT_KEYS) {
-            QCOMPARE(stored(name), std::nullopt);
+        for (SettingKey key : PRINT_KEYS) {
+            QCOMPARE(stored(key), std::nullopt);
         }
         QCOMPARE(toast_text(window), QString());
     }
 
     void the_test_button_beeps_whatever_the_switch_says() {
-        fixture->db()->set(key(settings_key::print_sound), QStringLiteral("false"));
+        fixture->db()->set(settings_key::print_sound, QStringLiteral("false"));
         open();
         with_dialog(
             [](QDialog* dialog) { button_with_text(dialog, QStringLiteral("تجربة الصوت"))->click(); });

@@ -46,8 +46,8 @@ inline void add_sale_line(Connection& db, qint64 id, qint64 invoice_id, const QS
 // The shop "مقهى الندى" on the device "kitchen-pc", with January 2026's invoices 2 to 6 and one
 // invoice on either side of the month.
 inline void fill_kitchen_shop(DB& db) {
-    db.set(QString::fromUtf8(settings_key::kitchen_device_id), QStringLiteral("  kitchen-pc  "));
-    db.set(QString::fromUtf8(settings_key::store_name), QStringLiteral("  مقهى الندى  "));
+    db.set(settings_key::kitchen_device_id, QStringLiteral("  kitchen-pc  "));
+    db.set(settings_key::store_name, QStringLiteral("  مقهى الندى  "));
     db.exec(ITEMS_TABLE);
     const QVariant null;
     add_item(db, 1, QStringLiteral("شاي"), QStringLiteral("مشروبات"), 500, 150.0, QStringLiteral("uid-tea"));

@@ -47,7 +47,7 @@ void make_shop(const QString& path, const QString& pictures) {
     {
         DB db(path);
         Transaction all(db);
-        db.set(QString::fromUtf8(settings_key::kitchen_device_id), QStringLiteral("kitchen-pc"));
+        db.set(settings_key::kitchen_device_id, QStringLiteral("kitchen-pc"));
         QDate day(2018, 1, 1);
         for (int i = 0; i < 3000; ++i, day = day.addDays(1)) {
             upsert_day(db, day.toString(Qt::ISODate), 100000.0 + i, 25000.5, 40, 1000, 0,

@@ -242,8 +242,7 @@ private Q_SLOTS:
         QVERIFY2(pilot.problems().isEmpty(), qPrintable(pilot.problems()));
         QCOMPARE(folder_entries(fixture->dir.path()), before);
         // Not even the device identity is made.
-        QCOMPARE(fixture->db()->get(QString::fromUtf8(settings_key::kitchen_device_id)),
-                 QStringLiteral("  kitchen-pc  "));
+        QCOMPARE(fixture->db()->get(settings_key::kitchen_device_id), QStringLiteral("  kitchen-pc  "));
     }
 
     void the_appended_name_is_asked_about_before_it_is_replaced_data() {

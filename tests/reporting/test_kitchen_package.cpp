@@ -207,8 +207,8 @@ private Q_SLOTS:
     }
     void an_empty_identity_is_made_and_stored_once() {
         QFETCH(bool, row);
-        const QString key = QString::fromUtf8(settings_key::kitchen_device_id);
-        db->exec(QStringLiteral("DELETE FROM settings WHERE key = ?"), {key});
+        const SettingKey key = settings_key::kitchen_device_id;
+        db->exec(QStringLiteral("DELETE FROM settings WHERE key = ?"), {key.text()});
         if (row) {
             db->set(key, QStringLiteral("   "));
         }
@@ -231,8 +231,9 @@ private Q_SLOTS:
                  *stored);
         QVERIFY(package[QStringLiteral("export_id")].toString().startsWith(*stored +
                                                                            QStringLiteral(":2026-01-01:")));
-        QCOMPARE(
-            db->scalar(QStringLiteral("SELECT COUNT(*) AS n FROM settings WHERE key = ?"), {key}).toInt(), 1);
+        QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) AS n FROM settings WHERE key = ?"), {key.text()})
+                     .toInt(),
+                 1);
     }
 
     void the_package_keeps_its_bytes_data() {

@@ -172,10 +172,9 @@ private Q_SLOTS:
         QFETCH(bool, images);
         QFETCH(bool, logo);
         auto db = dir->open_db();
-        db->set(QString::fromUtf8(settings_key::store_name), QStringLiteral(" "));
-        db->set(
-            QString::fromUtf8(settings_key::logo_path),
-            logo ? save(flat(QSize(300, 300), QImage::Format_RGB32), "logo.png") : dir->file("no_logo.png"));
+        db->set(settings_key::store_name, QStringLiteral(" "));
+        db->set(settings_key::logo_path, logo ? save(flat(QSize(300, 300), QImage::Format_RGB32), "logo.png")
+                                              : dir->file("no_logo.png"));
         db->exec(ITEMS_TABLE);
         add_item(*db, 1, QStringLiteral("كيك"), QStringLiteral("حلويات"), 2500, 900.0,
                  QStringLiteral("uid-cake"), save(half_transparent(QSize(1280, 720)), "cake.png"));

@@ -368,7 +368,7 @@ private Q_SLOTS:
 
     void the_preview_document() {
         auto store = db();
-        store->set(QString::fromUtf8(settings_key::store_name), QStringLiteral("A<&>'\"B"));
+        store->set(settings_key::store_name, QStringLiteral("A<&>'\"B"));
         add_line(*store, QStringLiteral("<b>Tea & \"Cake\"</b>"), 3, 500, 200, QStringLiteral("2025-03-02"));
         const QString path = out(QStringLiteral("preview"));
         fixture->platform.desktop_.succeed = false;  // no browser on this machine
@@ -449,7 +449,7 @@ private Q_SLOTS:
         QFETCH(int, invoices);
         {
             auto store = db();
-            store->set(QString::fromUtf8(settings_key::store_name), QStringLiteral("مقهى <الندى> & شركاه"));
+            store->set(settings_key::store_name, QStringLiteral("مقهى <الندى> & شركاه"));
             Transaction transaction(*store);
             for (int i = 0; i < invoices; ++i) {
                 const QString date = QStringLiteral("2025-03-%1")

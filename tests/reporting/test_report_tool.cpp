@@ -132,7 +132,7 @@ private Q_SLOTS:
                 }
             }
             QVERIFY(noise.save(out("logo.png")));
-            dir->open_db()->set(QString::fromUtf8(settings_key::logo_path), out("logo.png"));
+            dir->open_db()->set(settings_key::logo_path, out("logo.png"));
             write_bytes(target, earlier);
         } else {
             write_bytes(out("blocked"), "a file, not a folder");

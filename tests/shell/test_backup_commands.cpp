@@ -94,7 +94,7 @@ private Q_SLOTS:
             auto db = dir->open_db();
             db->upsert_user("owner", "المالك", std::nullopt, sha256("1234"), "admin");
             db->upsert_user("sara", "سارة", std::nullopt, sha256("5678"), "cashier");
-            db->set(QStringLiteral("store_name"), QStringLiteral("قبل النسخ"));
+            db->set(SettingKey("store_name"), QStringLiteral("قبل النسخ"));
         }
         window = &fixture->open(admin_components(), QStringLiteral("sara"));
         window->hide_launch_screen();
@@ -223,7 +223,7 @@ private Q_SLOTS:
         QFETCH(QString, way);
         QFETCH(QString, warning);
         backup_now();
-        window->db().set(QStringLiteral("store_name"), QStringLiteral("بعد النسخ"));
+        window->db().set(SettingKey("store_name"), QStringLiteral("بعد النسخ"));
         const QByteArray live = file_bytes(dir->db_path());
 
         QString text;
@@ -248,7 +248,7 @@ private Q_SLOTS:
         QVERIFY2(pilot.problems().isEmpty(), qPrintable(pilot.problems()));
         QCOMPARE(text, warning);
         QVERIFY(window->db_open());
-        QCOMPARE(window->db().get(QStringLiteral("store_name"), QString()), QStringLiteral("بعد النسخ"));
+        QCOMPARE(window->db().get(SettingKey("store_name"), QString()), QStringLiteral("بعد النسخ"));
         QCOMPARE(file_bytes(dir->db_path()), live);
         QCOMPARE(platform->process_.restarts, 0);
         QCOMPARE(quits, 0);
@@ -296,7 +296,7 @@ private Q_SLOTS:
                 .scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_temp_master WHERE name = 'still_open'"))
                 .toInt(),
             1);
-        QCOMPARE(window->db().get(QStringLiteral("store_name"), QString()), QStringLiteral("قبل النسخ"));
+        QCOMPARE(window->db().get(SettingKey("store_name"), QString()), QStringLiteral("قبل النسخ"));
         QCOMPARE(file_bytes(dir->db_path()), live);
         QCOMPARE(platform->process_.restarts, 0);
         QCOMPARE(quits, 0);
@@ -305,9 +305,9 @@ private Q_SLOTS:
     void a_good_copy_replaces_the_database_and_restarts() {
         const QString older = backup_now();
         clock->advance_seconds(3600);
-        window->db().set(QStringLiteral("store_name"), QStringLiteral("بعد النسخ"));
+        window->db().set(SettingKey("store_name"), QStringLiteral("بعد النسخ"));
         const QString newer = backup_now();
-        window->db().set(QStringLiteral("store_name"), QStringLiteral("آخر تعديل"));
+        window->db().set(SettingKey("store_name"), QStringLiteral("آخر تعديل"));
         const QByteArray copy = file_bytes(older);
 
         QStringList offered;
@@ -327,8 +327,7 @@ private Q_SLOTS:
         window->close();
         fixture->window.reset();
         QCOMPARE(file_bytes(dir->db_path()), copy);
-        QCOMPARE(DB(dir->db_path()).get(QStringLiteral("store_name"), QString()),
-                 QStringLiteral("قبل النسخ"));
+        QCOMPARE(DB(dir->db_path()).get(SettingKey("store_name"), QString()), QStringLiteral("قبل النسخ"));
     }
 
     void a_failed_restart_asks_for_a_manual_start() {

@@ -97,7 +97,7 @@ private Q_SLOTS:
         QVERIFY(dialog.isVisible());
         QCOMPARE(field(dialog, "txt_store")->text(), store);  // everything typed stays
         QCOMPARE(db->user_count(), 0);
-        QVERIFY(!db->get("store_name").has_value());
+        QVERIFY(!db->get(SettingKey("store_name")).has_value());
     }
 
     void set_up_writes_the_shop_and_its_first_administrator() {
@@ -113,8 +113,8 @@ private Q_SLOTS:
 
         QTest::mouseClick(button(dialog, "btn_create"), Qt::LeftButton);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
-        QCOMPARE(db->get("store_name"), std::optional<QString>(QStringLiteral("مقهى الزهور")));
-        QCOMPARE(db->get("setup_done"), std::optional<QString>(QStringLiteral("true")));
+        QCOMPARE(db->get(SettingKey("store_name")), std::optional<QString>(QStringLiteral("مقهى الزهور")));
+        QCOMPARE(db->get(SettingKey("setup_done")), std::optional<QString>(QStringLiteral("true")));
 
         const Rows users = db->get_users();
         QCOMPARE(users.size(), size_t(1));
@@ -168,7 +168,7 @@ private Q_SLOTS:
         QVERIFY(!dialog.isVisible());
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
         QCOMPARE(db->user_count(), 0);
-        QVERIFY(!db->get("store_name").has_value());
+        QVERIFY(!db->get(SettingKey("store_name")).has_value());
         QVERIFY(db->get_fc().empty());
     }
 
@@ -188,7 +188,7 @@ private Q_SLOTS:
         QCOMPARE(error_line(dialog), QStringLiteral("خطأ: database or disk is full"));
         // Nothing of the failed attempt stays behind.
         QCOMPARE(db->user_count(), 0);
-        QVERIFY(!db->get("store_name").has_value());
+        QVERIFY(!db->get(SettingKey("store_name")).has_value());
 
         // The retry, under another user name, leaves exactly one administrator.
         db->exec("DROP TRIGGER refuse_costs");

@@ -261,11 +261,11 @@ private Q_SLOTS:
         add_user(dir, QStringLiteral("admin"), QStringLiteral("<b>أحمد</b>"), QStringLiteral("1234"));
         {
             auto db = dir.open_db();
-            db->set(QStringLiteral("store_name"), store);
+            db->set(SettingKey("store_name"), store);
             if (with_logo) {
                 const QString logo = dir.file(QStringLiteral("logo.png"));
                 QVERIFY(filled_picture(QSize(200, 120), Qt::red).save(logo));
-                db->set(QStringLiteral("logo_path"), logo);
+                db->set(SettingKey("logo_path"), logo);
             }
         }
         LoginDialog dialog(dir.db_path());

@@ -39,13 +39,11 @@ class TestSettingsPage : public QObject {
     std::unique_ptr<MainWindow> open(const QString& user = QStringLiteral("owner")) {
         return open_window(*dir, *platform, *clock, user);
     }
-    void store(const char* key, const QString& value) {
+    void store(SettingKey key, const QString& value) {
         DB db(dir->db_path());
-        db.set(QString::fromUtf8(key), value);
+        db.set(key, value);
     }
-    QString stored(const char* key) {
-        return DB(dir->db_path()).get(QString::fromUtf8(key), QStringLiteral("<none>"));
-    }
+    QString stored(SettingKey key) { return DB(dir->db_path()).get(key, QStringLiteral("<none>")); }
     QString write_picture(const QString& name) {
         QImage picture(120, 60, QImage::Format_RGB32);
         picture.fill(Qt::red);

@@ -125,7 +125,7 @@ private Q_SLOTS:
         QVERIFY2(pilot.problems().isEmpty(), qPrintable(pilot.problems()));
         QVERIFY(window_seen);
         DB db(dir.db_path());
-        QCOMPARE(db.get("store_name"), std::optional<QString>(QStringLiteral("مقهى الزاوية")));
+        QCOMPARE(db.get(SettingKey("store_name")), std::optional<QString>(QStringLiteral("مقهى الزاوية")));
         QVERIFY(db.verify_pwd("admin", "1234"));
     }
 

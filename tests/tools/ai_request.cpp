@@ -6,7 +6,9 @@
 
 #include <QCoreApplication>
 #include <QTextStream>
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 #include "advisor/logic/ai_history.h"
 #include "advisor/logic/ai_send.h"
@@ -57,13 +59,14 @@ int main(int argc, char** argv) {
         platform::SecretStore& secrets = machine->secrets();
 
         if (args[1] == QStringLiteral("--store-key")) {
-            const QStringList names = {QString::fromUtf8(settings_key::ai_key),
-                                       QString::fromUtf8(settings_key::groq_key),
-                                       QString::fromUtf8(settings_key::openai_key)};
-            if (args.size() != 4 || !names.contains(args[2])) {
+            const SettingKey names[] = {settings_key::ai_key, settings_key::groq_key,
+                                        settings_key::openai_key};
+            const auto named = std::find_if(std::begin(names), std::end(names),
+                                            [&args](SettingKey name) { return name.text() == args[2]; });
+            if (args.size() != 4 || named == std::end(names)) {
                 return usage();
             }
-            _store_ai_key(db, secrets, args[2], args[3].trimmed());
+            _store_ai_key(db, secrets, *named, args[3].trimmed());
             return report(QStringLiteral("done"), QStringLiteral("stored"));
         }
 
@@ -94,14 +97,12 @@ int main(int argc, char** argv) {
             return usage();
         }
 
-        const auto setting = [&db](const char* key, const QString& fallback) {
-            return db.get(QString::fromUtf8(key), fallback);
-        };
+        const auto setting = [&db](SettingKey key, const QString& fallback) { return db.get(key, fallback); };
         const bool enabled =
             setting(settings_key::ai_enabled, QStringLiteral("false")) == QStringLiteral("true");
         const bool with_data =
             setting(settings_key::ai_data, QStringLiteral("false")) == QStringLiteral("true");
-        const QString gemini_key = _load_ai_key(db, secrets, QString::fromUtf8(settings_key::ai_key));
+        const QString gemini_key = _load_ai_key(db, secrets, settings_key::ai_key);
         if (!enabled || gemini_key.isEmpty()) {
             return report(QStringLiteral("off"));
         }
@@ -112,7 +113,7 @@ int main(int argc, char** argv) {
 
         const AiSendPlan plan =
             plan_ai_send(db, {with_data, gemini_key, margin_factor, model_row, system_clock().today()},
-                         [&db, &secrets](const QString& name) { return _load_ai_key(db, secrets, name); });
+                         [&db, &secrets](SettingKey name) { return _load_ai_key(db, secrets, name); });
         messages.push_back({QStringLiteral("user"), question});
         if (!plan.ready()) {
             return report(QStringLiteral("error"), plan.notice);

@@ -33,8 +33,8 @@ void write_first_run(DB& db, const FirstRunForm& form) {
     // One unit, so that a failed attempt leaves nothing behind (not even an administrator under a
     // name the retry no longer uses).
     Transaction transaction(db);
-    db.set(QString::fromUtf8(settings_key::store_name), form.store.trimmed());
-    db.set(QString::fromUtf8(settings_key::setup_done), QStringLiteral("true"));
+    db.set(settings_key::store_name, form.store.trimmed());
+    db.set(settings_key::setup_done, QStringLiteral("true"));
     db.upsert_user(form.user.trimmed(), form.name.trimmed(), std::nullopt, sha256(form.password.trimmed()),
                    QStringLiteral("admin"));
     db.upsert_fc(QStringLiteral("الإيجار"), 0);

@@ -8,21 +8,11 @@
 
 namespace nuvra {
 
-namespace {
-
-QString setting(Connection& connection, const char* key) {
-    return connection
-        .scalar(QStringLiteral("SELECT value FROM settings WHERE key = ?"), {QString::fromLatin1(key)})
-        .toString();
-}
-
-}  // namespace
-
 Brand read_brand(const QString& db_path) {
     try {
         Connection connection(db_path, Connection::Mode::ReadOnly);
-        const QString store = setting(connection, settings_key::store_name);
-        const QString logo = setting(connection, settings_key::logo_path);
+        const QString store = read_setting(connection, settings_key::store_name).value_or(QString());
+        const QString logo = read_setting(connection, settings_key::logo_path).value_or(QString());
         return {(store.isEmpty() ? APP_NAME : store).trimmed(), logo};
     } catch (const std::exception&) {
         return {APP_NAME, QString()};

@@ -19,10 +19,6 @@ namespace {
 
 constexpr size_t FIGURE_DAYS = 20;
 
-QString setting(DB& db, const char* key) {
-    return db.get(QString::fromUtf8(key), QString());
-}
-
 }  // namespace
 
 ShopFigures shop_figures(const std::vector<DayRecord>& days, double daily_fixed_cost, double margin_factor) {
@@ -47,9 +43,9 @@ ShopFigures shop_figures(const std::vector<DayRecord>& days, double daily_fixed_
 QString figures_block(const ShopFigures& figures) {
     const QStringList lines = {
         QStringLiteral("[بيانات المشروع — آخر %1 يوم عمل]").arg(figures.days),
-        QStringLiteral("• إجمالي المبيعات: %1 د.ع").arg(fmt(figures.total)),
-        QStringLiteral("• متوسط يومي: %1 د.ع").arg(fmt(figures.average)),
-        QStringLiteral("• نقطة التعادل: %1 د.ع").arg(fmt(figures.break_even)),
+        QStringLiteral("• إجمالي المبيعات: %1").arg(money_text(figures.total)),
+        QStringLiteral("• متوسط يومي: %1").arg(money_text(figures.average)),
+        QStringLiteral("• نقطة التعادل: %1").arg(money_text(figures.break_even)),
         QStringLiteral("• هامش الربح: %1%").arg(fmt(figures.margin, 1).remove(QLatin1Char(','))),
         QStringLiteral("استخدم هذه البيانات في توصياتك."),
     };
@@ -70,10 +66,11 @@ QString ai_system_prompt(DB& db, bool with_figures, double margin_factor, QDate 
 AIWorkerOptions ai_worker_options(DB& db) {
     AIWorkerOptions options;
     options.gemini_base =
-        accepted_base_url(setting(db, settings_key::ai_gemini_base_url), GEMINI_DEFAULT_BASE);
-    options.groq_base = accepted_base_url(setting(db, settings_key::ai_groq_base_url), GROQ_DEFAULT_BASE);
+        accepted_base_url(db.get(settings_key::ai_gemini_base_url, QString()), GEMINI_DEFAULT_BASE);
+    options.groq_base =
+        accepted_base_url(db.get(settings_key::ai_groq_base_url, QString()), GROQ_DEFAULT_BASE);
     options.openai_base =
-        accepted_base_url(setting(db, settings_key::ai_openai_base_url), OPENAI_DEFAULT_BASE);
+        accepted_base_url(db.get(settings_key::ai_openai_base_url, QString()), OPENAI_DEFAULT_BASE);
     return options;
 }
 
@@ -89,8 +86,8 @@ AiSendPlan plan_ai_send(DB& db, const AiSendInputs& inputs, const AiKeyReader& r
     if (model.provider == QStringLiteral("gemini")) {
         plan.key = inputs.ai_key;
     } else {
-        plan.key = read_key(QString::fromUtf8(
-            model.provider == QStringLiteral("groq") ? settings_key::groq_key : settings_key::openai_key));
+        plan.key = read_key(model.provider == QStringLiteral("groq") ? settings_key::groq_key
+                                                                     : settings_key::openai_key);
     }
     if (plan.key.isEmpty()) {
         plan.notice = QStringLiteral("لا يوجد مفتاح API لـ %1 — أضفه في الإعدادات").arg(model.provider);

@@ -7,6 +7,7 @@
 
 #include "advisor/logic/ai_protocol.h"
 #include "core/records.h"
+#include "core/settings_keys.h"
 
 // What a question to the advisor is sent with: the system prompt and the shop's figures, the model
 // chosen, its provider's key and the services' addresses. Read from the database, callable without
@@ -59,7 +60,7 @@ struct AiSendPlan {
 };
 
 // Reads a provider key setting ("groq_key", "openai_key") as plain text.
-using AiKeyReader = std::function<QString(const QString& setting)>;
+using AiKeyReader = std::function<QString(SettingKey setting)>;
 
 AiSendPlan plan_ai_send(DB& db, const AiSendInputs& inputs, const AiKeyReader& read_key);
 

@@ -52,8 +52,8 @@ std::optional<HealthAlert> health_alert(const HealthInputs& in) {
     const double net_withdrawals = withdrawals - added;
     if (net_profit > 0 && net_withdrawals > 1.1 * net_profit) {
         return HealthAlert{QStringLiteral("danger"),
-                           QStringLiteral("السحوبات الصافية (%1 د.ع) تجاوزت صافي الأرباح (%2 د.ع)")
-                               .arg(fmt(net_withdrawals), fmt(net_profit)),
+                           QStringLiteral("السحوبات الصافية (%1) تجاوزت صافي الأرباح (%2)")
+                               .arg(money_text(net_withdrawals), money_text(net_profit)),
                            ALERT_MS};
     }
 
@@ -71,8 +71,8 @@ std::optional<HealthAlert> health_alert(const HealthInputs& in) {
         if (mean >= 1.5 * in.bep_daily) {
             return HealthAlert{
                 QStringLiteral("success"),
-                QStringLiteral("أداء ممتاز! متوسط مبيعاتك الأخيرة (%1 د.ع) يتجاوز نقطة التعادل بـ 50%+")
-                    .arg(fmt(mean)),
+                QStringLiteral("أداء ممتاز! متوسط مبيعاتك الأخيرة (%1) يتجاوز نقطة التعادل بـ 50%+")
+                    .arg(money_text(mean)),
                 PRAISE_MS};
         }
     }

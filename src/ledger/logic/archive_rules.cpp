@@ -131,8 +131,8 @@ std::optional<MonthFigures> archive_month_now(DB& db, const YearMonth& month, st
     inputs.note = get_notes(db);
     const MonthFigures row = month_archive_row(inputs);
     archive_month(db, month.year, month.month, row);
-    db.set(QString::fromUtf8(settings_key::prev_inventory), row.inventory_close);
-    db.set(QString::fromUtf8(settings_key::archive_pending), QString());
+    db.set(settings_key::prev_inventory, row.inventory_close);
+    db.set(settings_key::archive_pending, QString());
     transaction.commit();
     return row;
 }

@@ -68,10 +68,9 @@ DashboardView dashboard_view(const DashboardInputs& in) {
             costs_note = QStringLiteral("إيجار %1 + رواتب %2 (%3 يوم)")
                              .arg(money(rent), money(salaries_due), QString::number(d));
         }
-        const QString profit_note =
-            QStringLiteral("الربح العائم: ") +
-            coloured(sign_colour(floating), money(floating) + QStringLiteral(" د.ع")) +
-            QStringLiteral(" للايام المنتهية فقط  ");
+        const QString profit_note = QStringLiteral("الربح العائم: ") +
+                                    coloured(sign_colour(floating), html_escape(money_text(floating))) +
+                                    QStringLiteral(" للايام المنتهية فقط  ");
         tiles[QStringLiteral("k_profit")] = {fmt(profit), sign_colour(profit), profit_note};
         tiles[QStringLiteral("k_costs")] = {fmt(costs_shown), std::nullopt, costs_note};
     } else {
@@ -169,7 +168,7 @@ void store_margin_estimate(DB& db, QDate today, const MarginEstimate& estimate) 
         return;
     }
     Transaction transaction(db);
-    db.set(QString::fromUtf8(settings_key::margin_factor), real_text(estimate.factor));
+    db.set(settings_key::margin_factor, real_text(estimate.factor));
     if (estimate.recalc) {
         _recalc_day_profits(db, today, estimate.factor);
     }
@@ -182,7 +181,7 @@ DashboardRefresh refresh_dashboard_figures(DB& db, QDate today, const std::vecto
     DashboardRefresh result;
     result.m = _get_smart_metrics(db, today, recs, d1, d2, prev_inv, margin_factor);
     result.margin_factor = margin_factor;
-    result.estimate = margin_estimate(result.m, db.get(QString::fromUtf8(settings_key::margin_factor)));
+    result.estimate = margin_estimate(result.m, db.get(settings_key::margin_factor));
     if (result.estimate) {
         store_margin_estimate(db, today, *result.estimate);
         if (result.estimate->store) {

@@ -13,8 +13,6 @@ namespace nuvra {
 
 namespace {
 
-const QString CURRENCY = QStringLiteral(" د.ع");
-
 QString figure(double value, int width) {
     return fmt(value, 0).rightJustified(width, QLatin1Char(' '));
 }
@@ -40,22 +38,22 @@ QString day_summary_text(const DaySummary& summary) {
     lines << QStringLiteral("  ملخص يوم: ") + ltr_isolated(summary.date);
     lines << separator;
     lines << QString();
-    lines << QStringLiteral("  المبيعات:          ") + figure(summary.sales, 15) + CURRENCY;
-    lines << QStringLiteral("  المشتريات:         ") + figure(summary.purchases, 15) + CURRENCY;
-    lines << QStringLiteral("  السحوبات:          ") + figure(summary.withdrawals, 15) + CURRENCY;
-    lines << QStringLiteral("  رأس مال مضاف:      ") + figure(summary.added_capital, 15) + CURRENCY;
+    lines << QStringLiteral("  المبيعات:          ") + figure(summary.sales, 15) + MONEY_SUFFIX;
+    lines << QStringLiteral("  المشتريات:         ") + figure(summary.purchases, 15) + MONEY_SUFFIX;
+    lines << QStringLiteral("  السحوبات:          ") + figure(summary.withdrawals, 15) + MONEY_SUFFIX;
+    lines << QStringLiteral("  رأس مال مضاف:      ") + figure(summary.added_capital, 15) + MONEY_SUFFIX;
     lines << QString();
     lines << thin;
-    lines << QStringLiteral("  الكاش:             ") + figure(cash, 15) + CURRENCY;
-    lines << QStringLiteral("  نقطة التعادل:      ") + figure(summary.break_even, 15) + CURRENCY;
+    lines << QStringLiteral("  الكاش:             ") + figure(cash, 15) + MONEY_SUFFIX;
+    lines << QStringLiteral("  نقطة التعادل:      ") + figure(summary.break_even, 15) + MONEY_SUFFIX;
     lines << QStringLiteral("  ") + (gain ? QStringLiteral("✅") : QStringLiteral("🔴")) +
                  QStringLiteral(" ربح / خسارة اليوم: ") + profit.rightJustified(12, QLatin1Char(' ')) +
-                 CURRENCY;
+                 MONEY_SUFFIX;
     lines << separator;
     if (summary.notes && !summary.notes->empty()) {
         lines << QStringLiteral("  سجل السحوبات:");
         for (const WithdrawalNote& note : *summary.notes) {
-            lines << QStringLiteral("  ") + fmt(note.amount, 0) + QStringLiteral(" د.ع — ") + note.note +
+            lines << QStringLiteral("  ") + money_text(note.amount) + QStringLiteral(" — ") + note.note +
                          QLatin1Char(' ') + note_time(note.created_at);
         }
         lines << separator;
@@ -72,9 +70,7 @@ std::optional<DaySummary> read_day_summary(Connection& db, const QString& date, 
         return std::nullopt;
     }
     DaySummary summary;
-    const std::optional<Row> store = db.query_one(QStringLiteral("SELECT value FROM settings WHERE key = ?"),
-                                                  {QString::fromUtf8(settings_key::store_name)});
-    summary.store = store ? store->text(QStringLiteral("value")) : QString();
+    summary.store = read_setting(db, settings_key::store_name).value_or(QString());
     if (summary.store.isEmpty()) {
         summary.store = APP_NAME;
     }

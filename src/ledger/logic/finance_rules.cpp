@@ -100,11 +100,8 @@ double _day_profit(Connection& db, QDate today, double margin_factor, double sal
 }
 
 double _bep_daily(Connection& db, QDate today) {
-    const std::optional<Row> stored = db.query_one(QStringLiteral("SELECT value FROM settings WHERE key = ?"),
-                                                   {QString::fromUtf8(settings_key::margin_factor)});
-    const std::optional<QString> text =
-        stored ? std::optional(stored->text(QStringLiteral("value"))) : std::nullopt;
-    return break_even_daily(_fc_totals(db, today).total, today.daysInMonth(), bep_factor(text));
+    return break_even_daily(_fc_totals(db, today).total, today.daysInMonth(),
+                            bep_factor(read_setting(db, settings_key::margin_factor)));
 }
 
 std::optional<double> writer_day_profit(Connection& db, QDate today, double margin_factor, double sales,

@@ -59,8 +59,9 @@ std::optional<GoalProposal> smart_goal(const std::vector<double>& archived_sales
 }
 
 QString goal_info_text(const GoalProposal& proposal) {
-    return QStringLiteral("المعدل: %1 د.ع  ×  10% نمو  =  %2 د.ع  (من %3 شهر)")
-        .arg(fmt(std::trunc(proposal.mean)), fmt(proposal.goal), QString::number(proposal.months));
+    return QStringLiteral("المعدل: %1  ×  10% نمو  =  %2  (من %3 شهر)")
+        .arg(money_text(std::trunc(proposal.mean)), money_text(proposal.goal),
+             QString::number(proposal.months));
 }
 
 std::optional<GoalProposal> read_smart_goal(Connection& db, QDate today) {
@@ -92,7 +93,7 @@ std::optional<double> stored_goal(const std::optional<QString>& setting) {
 }
 
 QString goal_value_at_build(double goal) {
-    return fmt(std::trunc(goal)) + QStringLiteral(" د.ع");
+    return money_text(std::trunc(goal));
 }
 
 QString goal_value_text(double goal) {
@@ -146,8 +147,9 @@ GoalBar goal_progress(double sales, double goal, int track_width) {
     }
     bar.pct_text = fmt(std::trunc(percent)) + QStringLiteral("%");
     const double remaining = goal - sales;
-    bar.info = remaining > 0 ? QStringLiteral("المتبقي: %1 د.ع للوصول للهدف").arg(fmt(std::trunc(remaining)))
-                             : QStringLiteral("تم تحقيق الهدف!");
+    bar.info = remaining > 0
+                   ? QStringLiteral("المتبقي: %1 للوصول للهدف").arg(money_text(std::trunc(remaining)))
+                   : QStringLiteral("تم تحقيق الهدف!");
     return bar;
 }
 

@@ -31,9 +31,9 @@ std::variant<MarginCalculation, MarginRefusal> calc_margin(const QString& sales,
 }
 
 QString margin_result_text(const MarginCalculation& calculation) {
-    return QStringLiteral("كلفة البضاعة المباعة: ") + fmt(calculation.cogs) +
-           QStringLiteral(" د.ع  |  الربح الإجمالي: ") + fmt(calculation.gross_profit) +
-           QStringLiteral(" د.ع  |  المعامل المحتسب: ") + saved_margin_label(calculation.factor);
+    return QStringLiteral("كلفة البضاعة المباعة: ") + money_text(calculation.cogs) +
+           QStringLiteral("  |  الربح الإجمالي: ") + money_text(calculation.gross_profit) +
+           QStringLiteral("  |  المعامل المحتسب: ") + saved_margin_label(calculation.factor);
 }
 
 QString margin_refusal_text(MarginRefusal refusal) {

@@ -7,11 +7,7 @@
 
 namespace nuvra {
 
-namespace {
-
-const QString CURRENCY = QStringLiteral(" د.ع");
-
-}  // namespace
+namespace {}  // namespace
 
 double net_salary(double base, const AdjustmentTotals& adjustments) {
     return std::max(base + adjustments.bonuses - adjustments.penalties, 0.0);
@@ -86,10 +82,9 @@ ExpenseComparison expense_comparison(const SalesAverage& sales, double salaries,
         }
     }
     if (sales.months > 0) {
-        result.text =
-            QStringLiteral("متوسط المبيعات لآخر %1 أشهر: %2 د.ع\nالرواتب: %3 د.ع  |  الإيجار: %4 د.ع")
-                .arg(sales.months)
-                .arg(fmt(sales.average), fmt(salaries), fmt(rent));
+        result.text = QStringLiteral("متوسط المبيعات لآخر %1 أشهر: %2\nالرواتب: %3  |  الإيجار: %4")
+                          .arg(sales.months)
+                          .arg(money_text(sales.average), money_text(salaries), money_text(rent));
     } else {
         result.text = QStringLiteral("لا توجد مبيعات شهرية كافية للمقارنة");
     }
@@ -117,7 +112,7 @@ AdjustmentTotals adjustment_totals(const std::vector<Adjustment>& entries) {
 }
 
 QString adjustment_saved_text(const QString& type, double amount) {
-    return QStringLiteral(" تم حفظ %1 بمبلغ %2").arg(adjustment_kind(type), fmt(amount)) + CURRENCY;
+    return QStringLiteral(" تم حفظ %1 بمبلغ %2").arg(adjustment_kind(type), money_text(amount));
 }
 
 LogSummary log_summary(double base, const std::vector<Adjustment>& entries) {

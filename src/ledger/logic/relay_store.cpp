@@ -11,12 +11,8 @@ namespace nuvra {
 
 namespace {
 
-QString key(const char* name) {
-    return QString::fromUtf8(name);
-}
-
-double stored_figure(DB& db, const char* name) {
-    return read_number(db.get(key(name), QStringLiteral("0")), {.empty_is_zero = true}).value_or(0.0);
+double stored_figure(DB& db, SettingKey key) {
+    return read_number(db.get(key, QStringLiteral("0")), {.empty_is_zero = true}).value_or(0.0);
 }
 
 }  // namespace
@@ -30,19 +26,19 @@ RelayedFigures relay_day(DB& db, const QString& date, double margin_factor, QDat
     upsert_day_keeping_invoices(db, date, figures.sales, figures.purchases, figures.withdrawals,
                                 figures.added_capital,
                                 writer_day_profit(db, today, margin_factor, figures.sales, date));
-    db.set(key(settings_key::auto_relayed_date), date);
-    db.set(key(settings_key::auto_relayed_sales), figures.sales);
-    db.set(key(settings_key::auto_relayed_purch), figures.purchases);
-    db.set(key(settings_key::auto_relayed_wd), figures.withdrawals);
-    db.set(key(settings_key::auto_relayed_add), figures.added_capital);
-    db.set(key(settings_key::auto_relay_notified), QStringLiteral("0"));
+    db.set(settings_key::auto_relayed_date, date);
+    db.set(settings_key::auto_relayed_sales, figures.sales);
+    db.set(settings_key::auto_relayed_purch, figures.purchases);
+    db.set(settings_key::auto_relayed_wd, figures.withdrawals);
+    db.set(settings_key::auto_relayed_add, figures.added_capital);
+    db.set(settings_key::auto_relay_notified, QStringLiteral("0"));
     transaction.commit();
     return figures;
 }
 
 std::optional<RelayNotice> pending_relay_notice(DB& db) {
-    const QString date = db.get(key(settings_key::auto_relayed_date), QString());
-    if (db.get(key(settings_key::auto_relay_notified), QStringLiteral("1")) == QStringLiteral("1") ||
+    const QString date = db.get(settings_key::auto_relayed_date, QString());
+    if (db.get(settings_key::auto_relay_notified, QStringLiteral("1")) == QStringLiteral("1") ||
         date.isEmpty()) {
         return std::nullopt;
     }
@@ -54,7 +50,7 @@ std::optional<RelayNotice> pending_relay_notice(DB& db) {
 }
 
 void mark_relay_notified(DB& db) {
-    db.set(key(settings_key::auto_relay_notified), QStringLiteral("1"));
+    db.set(settings_key::auto_relay_notified, QStringLiteral("1"));
 }
 
 RelayEditFill read_relay_edit(DB& db, const QString& date, const RelayedFigures& relayed) {

@@ -8,8 +8,6 @@ namespace nuvra {
 
 namespace {
 
-const QString CURRENCY = QStringLiteral(" د.ع");
-
 ShownText figure_cell(double value, int decimals, const QString& colour) {
     if (!(value > 0)) {
         return {NO_NUMBER, QStringLiteral("text3")};
@@ -20,15 +18,14 @@ ShownText figure_cell(double value, int decimals, const QString& colour) {
 }  // namespace
 
 QString stock_value_text(double total) {
-    return fmt(total) + CURRENCY;
+    return money_text(total);
 }
 
 ShownText stock_difference(double total, double opening) {
     const double difference = total - opening;
     const bool gain = difference >= 0;
-    return {
-        QStringLiteral("الفارق: ") + (gain ? QStringLiteral("+") : QString()) + fmt(difference) + CURRENCY,
-        gain ? QStringLiteral("green_light") : QStringLiteral("red_light")};
+    return {QStringLiteral("الفارق: ") + (gain ? QStringLiteral("+") : QString()) + money_text(difference),
+            gain ? QStringLiteral("green_light") : QStringLiteral("red_light")};
 }
 
 ShownText stock_price_cell(double price) {

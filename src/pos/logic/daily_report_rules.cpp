@@ -12,14 +12,8 @@ namespace nuvra {
 
 namespace {
 
-const QString CURRENCY = QStringLiteral(" د.ع");
-
 QString rule(QChar c) {
     return QString(40, c);
-}
-
-QString money(double value) {
-    return fmt(value) + CURRENCY;
 }
 
 QString blanks(int n) {
@@ -122,22 +116,22 @@ QString daily_report_text(const DailyReportData& data) {
     lines << blanks(2) + (data.shop.isEmpty() ? APP_NAME : data.shop);
     lines << QStringLiteral("  التقرير اليومي  —  ") + ltr_isolated(data.date);
     lines << rule(QLatin1Char('='));
-    lines << QStringLiteral("  المبيعات:") + blanks(8) + money(data.sales);
-    lines << QStringLiteral("  المشتريات:") + blanks(7) + money(data.purchases);
-    lines << QStringLiteral("  السحوبات:") + blanks(8) + money(data.withdrawals);
+    lines << QStringLiteral("  المبيعات:") + blanks(8) + money_text(data.sales);
+    lines << QStringLiteral("  المشتريات:") + blanks(7) + money_text(data.purchases);
+    lines << QStringLiteral("  السحوبات:") + blanks(8) + money_text(data.withdrawals);
     if (data.variable > 0) {
-        lines << QStringLiteral("  م. متغيرة:") + blanks(6) + money(data.variable);
+        lines << QStringLiteral("  م. متغيرة:") + blanks(6) + money_text(data.variable);
     }
     lines << rule(QChar(0x2500));
     const double cash = data.sales + data.added - data.purchases - data.withdrawals - data.variable;
-    lines << QStringLiteral("  الكاش:") + blanks(11) + money(cash);
-    lines << QStringLiteral("  الربح التقديري:") + blanks(2) + money(data.day_profit);
+    lines << QStringLiteral("  الكاش:") + blanks(11) + money_text(cash);
+    lines << QStringLiteral("  الربح التقديري:") + blanks(2) + money_text(data.day_profit);
 
     if (!data.withdrawal_notes.empty()) {
         lines << rule(QChar(0x2500)) << QStringLiteral("  سجل السحوبات:");
         for (const LoggedEntry& note : data.withdrawal_notes) {
-            lines << blanks(2) + money(note.amount) + QStringLiteral(" — ") + note.note + QLatin1Char(' ') +
-                         entry_time(note.created_at);
+            lines << blanks(2) + money_text(note.amount) + QStringLiteral(" — ") + note.note +
+                         QLatin1Char(' ') + entry_time(note.created_at);
         }
     }
     if (!data.expenses.empty()) {
@@ -145,7 +139,7 @@ QString daily_report_text(const DailyReportData& data) {
         for (const LoggedEntry& expense : data.expenses) {
             const QString label = expense.type == QStringLiteral("purchase") ? QStringLiteral("مشتريات")
                                                                              : QStringLiteral("متغيرة");
-            lines << QStringLiteral("  [") + label + QStringLiteral("] ") + money(expense.amount) +
+            lines << QStringLiteral("  [") + label + QStringLiteral("] ") + money_text(expense.amount) +
                          QStringLiteral(" — ") + expense.note + QLatin1Char(' ') +
                          entry_time(expense.created_at);
         }
@@ -154,12 +148,12 @@ QString daily_report_text(const DailyReportData& data) {
         lines << rule(QChar(0x2500)) << QStringLiteral("  تفاصيل الموظفين:");
         for (const UserBlock& block : data.users) {
             lines << blanks(2) + block.user + QStringLiteral(" (") + block.role_label + QStringLiteral(")");
-            lines << QStringLiteral("    المبيعات: ") + money(block.sales) +
+            lines << QStringLiteral("    المبيعات: ") + money_text(block.sales) +
                          QStringLiteral(" (%1 فاتورة)").arg(block.invoices);
             for (size_t k = 0; k < block.returned.size(); ++k) {
                 const auto& [time, amount] = block.returned[k];
                 lines << QStringLiteral("    مُرجَعة %1: [").arg(k + 1) + time + QStringLiteral("] ") +
-                             money(amount);
+                             money_text(amount);
             }
             lines << QString();
         }

@@ -59,7 +59,7 @@ DayExpenses read_day_expenses(Connection& db, const QString& date) {
 }
 
 double read_report_margin(DB& db) {
-    return report_margin(db.get(QString::fromLatin1(settings_key::margin_factor)));
+    return report_margin(db.get(settings_key::margin_factor));
 }
 
 DayOpening read_day_opening(DB& db, const QString& date) {
@@ -158,7 +158,7 @@ void save_day_entries(DB& db, const QString& date, const EntriesOpening& opening
 QString read_daily_report_text(DB& db, const QString& date, const RelayedDay& day,
                                const std::vector<InvoiceEntry>& entries) {
     DailyReportData data;
-    data.shop = db.get(QString::fromLatin1(settings_key::store_name), QString());
+    data.shop = db.get(settings_key::store_name, QString());
     data.date = date;
     data.sales = day.sales;
     data.purchases = day.purchases;

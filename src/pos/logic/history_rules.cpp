@@ -79,7 +79,7 @@ QString history_total_text(const std::vector<InvoiceEntry>& entries) {
             total += entry.net;
         }
     }
-    return fmt(total) + QStringLiteral(" د.ع");
+    return money_text(total);
 }
 
 QString history_count_text(const std::vector<InvoiceEntry>& entries) {

@@ -11,14 +11,9 @@ namespace nuvra {
 
 namespace {
 
-QString setting(DB& db, const char* key, const QString& fallback) {
-    return db.get(QString::fromLatin1(key), fallback);
-}
-
-[[noreturn]] void refuse(const char* key, const QString& value, const char* what) {
-    throw std::runtime_error(QStringLiteral("%1 %2: \"%3\"")
-                                 .arg(QString::fromLatin1(key), QString::fromLatin1(what), value)
-                                 .toStdString());
+[[noreturn]] void refuse(SettingKey key, const QString& value, const char* what) {
+    throw std::runtime_error(
+        QStringLiteral("%1 %2: \"%3\"").arg(key.text(), QString::fromLatin1(what), value).toStdString());
 }
 
 }  // namespace
@@ -49,7 +44,7 @@ std::optional<int> read_copies(const QString& text) {
 }
 
 QString print_target(DB& db, const std::function<QString()>& default_printer) {
-    QString printer = setting(db, settings_key::print_printer, QString());
+    QString printer = db.get(settings_key::print_printer, QString());
     if (printer.isEmpty()) {
         printer = default_printer();
     }
@@ -61,20 +56,19 @@ QString print_target(DB& db, const std::function<QString()>& default_printer) {
 
 PrintSettings read_print_settings(DB& db, const std::function<QString()>& default_printer) {
     PrintSettings settings;
-    const QString copies = setting(db, settings_key::print_copies, DEFAULT_COPIES);
+    const QString copies = db.get(settings_key::print_copies, DEFAULT_COPIES);
     const std::optional<int> count = read_copies(copies);
     if (!count) {
         refuse(settings_key::print_copies, copies, "is not a whole number");
     }
     settings.copies = *count;
-    const QString delay = setting(db, settings_key::print_delay, DEFAULT_DELAY);
+    const QString delay = db.get(settings_key::print_delay, DEFAULT_DELAY);
     const std::optional<double> seconds = read_number(delay, NumberReading{false, true});
     if (!seconds) {
         refuse(settings_key::print_delay, delay, "is not a number");
     }
     settings.delay = *seconds;
-    settings.drawer =
-        setting(db, settings_key::print_drawer, QStringLiteral("true")) == QStringLiteral("true");
+    settings.drawer = db.get(settings_key::print_drawer, QStringLiteral("true")) == QStringLiteral("true");
     settings.printer = print_target(db, default_printer);
     return settings;
 }

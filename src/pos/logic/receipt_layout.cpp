@@ -175,8 +175,7 @@ std::vector<ReceiptLine> receipt_lines(const ReceiptSheet& sheet, const QImage& 
         add_centred(lines, ReceiptLine::Kind::Centred,
                     QStringLiteral("الخصم: ") + fmt(sheet.discount) + QStringLiteral("-"));
     }
-    add_centred(lines, ReceiptLine::Kind::Centred,
-                QStringLiteral("الإجمالي: ") + fmt(sheet.total) + QStringLiteral(" د.ع"));
+    add_centred(lines, ReceiptLine::Kind::Centred, QStringLiteral("الإجمالي: ") + money_text(sheet.total));
     lines.push_back(separator());
     lines.push_back(centred(QStringLiteral("شكراً لزيارتكم")));
     return lines;

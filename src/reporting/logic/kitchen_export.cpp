@@ -325,21 +325,16 @@ Json line_json(const Line& line) {
     });
 }
 
-QString _setting(Connection& conn, const QString& key, const QString& fallback) {
-    const QVariant value = conn.scalar(QStringLiteral("SELECT value FROM settings WHERE key = ?"), {key});
-    return value.isValid() ? value.toString() : fallback;
-}
-
 QString _device_id(Connection& conn) {
-    const QString key = QString::fromUtf8(settings_key::kitchen_device_id);
-    const QString stored = _setting(conn, key, QString()).trimmed();
+    const SettingKey key = settings_key::kitchen_device_id;
+    const QString stored = read_setting(conn, key).value_or(QString()).trimmed();
     if (!stored.isEmpty()) {
         return stored;
     }
     const QString made = QUuid::createUuid().toString(QUuid::WithoutBraces);
     conn.exec(QStringLiteral("INSERT INTO settings(key, value) VALUES(?, ?) "
                              "ON CONFLICT(key) DO UPDATE SET value = excluded.value"),
-              {key, made});
+              {key.text(), made});
     return made;
 }
 
@@ -381,8 +376,7 @@ struct PackageHead {
 PackageHead package_head(Connection& conn, ItemLookup& lookup, bool include_images) {
     PackageHead head;
     head.device_id = _device_id(conn);
-    const QString stored_name =
-        _setting(conn, QString::fromUtf8(settings_key::store_name), QString()).trimmed();
+    const QString stored_name = read_setting(conn, settings_key::store_name).value_or(QString()).trimmed();
     const QString branch_name = stored_name.isEmpty() ? APP_WORD : stored_name;
 
     head.source = Json::object({
@@ -393,7 +387,7 @@ PackageHead package_head(Connection& conn, ItemLookup& lookup, bool include_imag
     if (include_images) {
         Json brand = Json::object({{QStringLiteral("store_name"), branch_name}});
         if (const std::optional<QString> logo =
-                _encoded_item_image(_setting(conn, QString::fromUtf8(settings_key::logo_path), QString()))) {
+                _encoded_item_image(read_setting(conn, settings_key::logo_path).value_or(QString()))) {
             brand.add(QStringLiteral("logo_data"), *logo);
         }
         head.source.add(QStringLiteral("brand"), std::move(brand));

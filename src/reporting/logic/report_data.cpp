@@ -16,10 +16,6 @@ namespace nuvra {
 
 namespace {
 
-QString amount(double value) {
-    return fmt(value) + QStringLiteral(" د.ع");
-}
-
 // The distinct non-empty texts of an indexed date column, each found by one step along its index rather
 // than by reading every row that bears it.
 QString distinct_dates_sql(const QString& table, const QString& column) {
@@ -210,10 +206,10 @@ TabularRows cash_closing_rows(Connection& db, const QString& first, const QStrin
     const double average = completed > 0 ? (gross_sales - discounts) / double(completed) : 0;
     report.summary = {{QStringLiteral("الفواتير المكتملة"), QString::number(completed)},
                       {QStringLiteral("الفواتير المرتجعة"), QString::number(returned)},
-                      {QStringLiteral("إجمالي الخصومات"), amount(discounts)},
-                      {QStringLiteral("قيمة المرتجعات"), amount(returned_value)},
-                      {QStringLiteral("المبلغ المتوقع"), amount(expected)},
-                      {QStringLiteral("متوسط الفاتورة"), amount(average)}};
+                      {QStringLiteral("إجمالي الخصومات"), money_text(discounts)},
+                      {QStringLiteral("قيمة المرتجعات"), money_text(returned_value)},
+                      {QStringLiteral("المبلغ المتوقع"), money_text(expected)},
+                      {QStringLiteral("متوسط الفاتورة"), money_text(average)}};
     report.note = QStringLiteral(
         "المبلغ المتوقع = صافي الفواتير المكتملة، أي ما أخذه الصندوق منها؛ الفاتورة المرتجعة يُلغي استردادُها "
         "بيعَها فلا تدخل فيه. النقد الفعلي وفرق الصندوق غير معروضين لأن النظام لا يسجل مبلغ الجرد الفعلي "
@@ -325,8 +321,8 @@ TabularReport item_sales_report(Connection& db, const QString& first, const QStr
     }
     report.summary = {{QStringLiteral("عدد المواد"), QString::number(report.rows.size())},
                       {QStringLiteral("إجمالي الكمية"), fmt(total_quantity)},
-                      {QStringLiteral("قيمة المبيعات"), amount(total_sales)},
-                      {QStringLiteral("الربح التقديري"), amount(total_profit)}};
+                      {QStringLiteral("قيمة المبيعات"), money_text(total_sales)},
+                      {QStringLiteral("الربح التقديري"), money_text(total_profit)}};
     report.note = QStringLiteral("تُحتسب قيمة المبيعات والربح وفق سعر البيع والتكلفة المسجّلين وقت البيع.");
     return report;
 }
@@ -390,11 +386,11 @@ TabularReport employees_report(Connection& db, const QString& first, const QStri
             {name, fmt(salary), QString::number(months), fmt(sales), fmt(bonus), fmt(penalty), fmt(net)});
     }
     report.summary = {{QStringLiteral("عدد الموظفين"), QString::number(report.rows.size())},
-                      {QStringLiteral("مبيعات الموظفين"), amount(total_sales)},
-                      {QStringLiteral("الرواتب الأساسية"), amount(total_base)},
-                      {QStringLiteral("صافي الرواتب"), amount(total_net)}};
-    report.note = QStringLiteral("إجمالي الحوافز: %1 د.ع · إجمالي العقوبات: %2 د.ع")
-                      .arg(fmt(total_bonus), fmt(total_penalty));
+                      {QStringLiteral("مبيعات الموظفين"), money_text(total_sales)},
+                      {QStringLiteral("الرواتب الأساسية"), money_text(total_base)},
+                      {QStringLiteral("صافي الرواتب"), money_text(total_net)}};
+    report.note = QStringLiteral("إجمالي الحوافز: %1 · إجمالي العقوبات: %2")
+                      .arg(money_text(total_bonus), money_text(total_penalty));
     return report;
 }
 

@@ -14,7 +14,6 @@ namespace nuvra {
 
 namespace {
 
-const QString UNIT = QStringLiteral(" د.ع");
 const QString NBSP = QStringLiteral("\u00A0");
 const QString PRINT_BUTTON = QStringLiteral("🖨 طباعة أو حفظ PDF");
 
@@ -235,7 +234,7 @@ const QString CELL_LINE = QStringLiteral("border-bottom: 1px solid #f3f4f6;");
 const QString FOOT_LINE = QStringLiteral("border-top: 2.5px solid #2563EB;");
 
 QString money_html(double value) {
-    return fmt(value) + QStringLiteral("<span class=\"unit\">%1</span>").arg(UNIT);
+    return fmt(value) + QStringLiteral("<span class=\"unit\">%1</span>").arg(MONEY_SUFFIX);
 }
 
 // The header of one page: the logo, the shop name and its lines.
@@ -473,13 +472,13 @@ QString full_report_html(const FullReportFigures& figures, const QString& notes,
         row_of(figure_boxes, for_pdf) + QStringLiteral("</table>\n");
     summary +=
         QStringLiteral("<table class=\"details\" width=\"100%\" cellspacing=\"0\" cellpadding=\"0\">\n") +
-        detail_row(QStringLiteral("السحوبات الصافية"), fmt(figures.wd) + UNIT, QStringLiteral("#DC2626"),
+        detail_row(QStringLiteral("السحوبات الصافية"), money_text(figures.wd), QStringLiteral("#DC2626"),
                    for_pdf) +
         detail_row(QStringLiteral("أيام بمبيعات مسجلة"),
                    QStringLiteral("%1 / %2 يوم").arg(figures.days_with_sales).arg(days),
                    QStringLiteral("#374151"), for_pdf) +
-        detail_row(QStringLiteral("متوسط المبيعات اليومية"), fmt(average) + UNIT, QStringLiteral("#2563EB"),
-                   for_pdf) +
+        detail_row(QStringLiteral("متوسط المبيعات اليومية"), fmt(average) + MONEY_SUFFIX,
+                   QStringLiteral("#2563EB"), for_pdf) +
         QStringLiteral("</table>\n");
     const QString formula =
         QStringLiteral("<b>المعادلة:</b> صافي الأرباح = %1 × %2 − %3")
@@ -490,7 +489,7 @@ QString full_report_html(const FullReportFigures& figures, const QString& notes,
         row_of({QStringLiteral("<td align=\"right\">%1</td>").arg(formula),
                 QStringLiteral(
                     "<td class=\"formula-net\" dir=\"ltr\" align=\"left\" style=\"color: %1;\">%2</td>")
-                    .arg(net_col, fmt(figures.net) + UNIT)},
+                    .arg(net_col, money_text(figures.net))},
                for_pdf) +
         QStringLiteral("</table>\n");
     summary += QStringLiteral(

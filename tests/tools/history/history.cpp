@@ -131,7 +131,7 @@ Counts make_history(const QString& path, const Options& options) {
 
         // Settings and users.
         Insert setting(db, "INSERT INTO settings(key, value) VALUES(?, ?)");
-        const std::pair<const char*, QString> settings[] = {
+        const std::pair<SettingKey, QString> settings[] = {
             {settings_key::store_name, QStringLiteral("مقهى الندى")},
             {settings_key::setup_done, QStringLiteral("true")},
             {settings_key::margin_factor, real_text(margin_factor)},
@@ -139,7 +139,7 @@ Counts make_history(const QString& path, const Options& options) {
             {settings_key::monthly_goal, QStringLiteral("150000000")},
         };
         for (const auto& [key, value] : settings) {
-            setting.text(1, QString::fromUtf8(key)).text(2, value).run();
+            setting.text(1, key.text()).text(2, value).run();
         }
         Insert user(db, "INSERT INTO users(username, display_name, password_hash, role) VALUES(?, ?, ?, ?)");
         user.text(1, ADMIN_USER)
