@@ -121,6 +121,51 @@ private Q_SLOTS:
         QCOMPARE(accepted_base_url(configured, QStringLiteral("https://api.groq.com")).toString(), taken);
     }
 
+    // http is taken only to a loopback address, in any of the forms an address may be written in.
+    void http_only_to_a_loopback_address_data() {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("127.0.0.1") << "127.0.0.1" << true;
+        QTest::newRow("the top of 127/8") << "127.255.255.255" << true;
+        QTest::newRow("short") << "127.1" << true;
+        QTest::newRow("octal") << "0177.0.0.1" << true;
+        QTest::newRow("hexadecimal") << "0x7f.0.0.1" << true;
+        QTest::newRow("one number") << "2130706433" << true;
+        QTest::newRow("leading zeros") << "127.000.000.001" << true;
+        QTest::newRow("below 127/8") << "126.255.255.255" << false;
+        QTest::newRow("above 127/8") << "128.0.0.1" << false;
+        QTest::newRow("any") << "0.0.0.0" << false;
+        QTest::newRow("a fifth part") << "127.0.0.1.nip.io" << false;
+        QTest::newRow("a trailing dot") << "127.0.0.1." << false;
+        QTest::newRow("beyond a byte") << "127.0.0.256" << false;
+        QTest::newRow("localhost") << "localhost" << false;
+        QTest::newRow("Arabic digits") << "١٢٧.٠.٠.١" << false;
+        QTest::newRow("::1") << "[::1]" << true;
+        QTest::newRow("::1 in full") << "[0:0:0:0:0:0:0:1]" << true;
+        QTest::newRow("::1 with a zone") << "[::1%25lo]" << true;
+        QTest::newRow("::1 as IPv4 compatible") << "[::0.0.0.1]" << true;
+        QTest::newRow("mapped 127/8") << "[::FFFF:127.0.0.1]" << true;
+        QTest::newRow("mapped 127/8 in hexadecimal") << "[::ffff:7f00:1]" << true;
+        QTest::newRow("mapped with a zone") << "[::ffff:127.0.0.1%25x]" << true;
+        QTest::newRow("mapped elsewhere") << "[::ffff:128.0.0.1]" << false;
+        QTest::newRow("IPv4 compatible 127/8") << "[::127.0.0.1]" << false;
+        QTest::newRow("translated 127/8") << "[64:ff9b::127.0.0.1]" << false;
+        QTest::newRow("::2") << "[::2]" << false;
+        QTest::newRow("::") << "[::]" << false;
+        QTest::newRow("::1:0") << "[::1:0]" << false;
+        QTest::newRow("link-local with a zone") << "[fe80::1%25eth0]" << false;
+        QTest::newRow("a future form") << "[v1.x]" << false;
+    }
+    void http_only_to_a_loopback_address() {
+        QFETCH(QString, host);
+        QFETCH(bool, taken);
+        const QString fallback = QStringLiteral("https://api.openai.com");
+        const QUrl accepted = accepted_base_url(QStringLiteral("http://%1:8080").arg(host), fallback);
+        QCOMPARE(accepted != QUrl(fallback), taken);
+        QCOMPARE(accepted_base_url(QStringLiteral("https://%1:8080").arg(host), fallback) != QUrl(fallback),
+                 true);
+    }
+
     void cuts_and_trims_count_characters() {
         QCOMPARE(first_chars(QStringLiteral("a😀b"), 2), QStringLiteral("a😀"));
         QCOMPARE(first_chars(QStringLiteral("a😀b"), 1), QStringLiteral("a"));

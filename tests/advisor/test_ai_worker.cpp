@@ -1,12 +1,15 @@
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
 #include "advisor/logic/ai_worker.h"
+#include "core/errorlog.h"
 #include "http_server.h"
 #include "provider_replies.h"
 
@@ -96,6 +99,7 @@ class TestAIWorker : public QObject {
 private Q_SLOTS:
     void init() {
         server = std::make_unique<LocalHttpServer>();
+        options = AIWorkerOptions();
         options.gemini_base = server->url();
         options.groq_base = server->url();
         options.openai_base = server->url();
@@ -485,6 +489,31 @@ private Q_SLOTS:
             run(*request, outcome);
             QCOMPARE(outcome.errors, QStringList{QStringLiteral("خطأ: رفض الخادم الاتصال")});
         }
+    }
+
+    // Without the network module beside the program the owner reads why, no request leaves, and the
+    // error log tells which file failed.
+    void without_the_network_module() {
+        QTemporaryDir dir;
+        const QString log = dir.filePath(QStringLiteral("errors.log"));
+        QVERIFY(error_log::open(log));
+        options.network_module = QStringLiteral("nuvra_nowhere.so");
+        for (const char* provider : {"gemini", "groq", "openai"}) {
+            auto request = worker(random_key(QStringLiteral("AIza")), QString::fromLatin1(provider),
+                                  QStringLiteral("m"));
+            Outcome outcome;
+            run(*request, outcome);
+            QCOMPARE(outcome.errors,
+                     QStringList{QStringLiteral("خطأ: تعذّر فتح وحدة الشبكة (nuvra_nowhere.so)")});
+            QCOMPARE(outcome.signals(), 1);
+        }
+        error_log::close();
+        QVERIFY(server->requests().empty());
+        QFile written(log);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        const QByteArray logged = written.readAll();
+        QVERIFY(logged.contains("The network module is not available"));
+        QVERIFY(logged.contains("nuvra_nowhere.so"));
     }
 
     void an_unknown_provider() {

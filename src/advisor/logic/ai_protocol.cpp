@@ -1,6 +1,6 @@
 #include "advisor/logic/ai_protocol.h"
 
-#include <QHostAddress>
+#include <arpa/inet.h>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -164,10 +164,28 @@ Verdict gemini_answer(const QByteArray& body) {
 
 }  // namespace
 
+bool is_loopback_host(const QString& host) {
+    QString address = host;
+    // An IPv6 address may carry its zone after a '%'.
+    if (address.contains(QLatin1Char(':')) && address.contains(QLatin1Char('%'))) {
+        address.truncate(address.lastIndexOf(QLatin1Char('%')));
+    }
+    const QByteArray text = address.toLatin1();
+    in_addr v4{};
+    if (inet_pton(AF_INET, text.constData(), &v4) == 1) {
+        return ntohl(v4.s_addr) >> 24 == 127;
+    }
+    in6_addr v6{};
+    if (inet_pton(AF_INET6, text.constData(), &v6) == 1) {
+        return IN6_IS_ADDR_LOOPBACK(&v6) || (IN6_IS_ADDR_V4MAPPED(&v6) && v6.s6_addr[12] == 127);
+    }
+    return false;
+}
+
 QUrl accepted_base_url(const QString& configured, const QString& fallback) {
     const QUrl url(configured.trimmed(), QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
-    const bool loopback = QHostAddress(url.host()).isLoopback();
+    const bool loopback = is_loopback_host(url.host());
     if (!url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty() || url.hasQuery() ||
         url.hasFragment() ||
         !(scheme == QStringLiteral("https") || (scheme == QStringLiteral("http") && loopback))) {

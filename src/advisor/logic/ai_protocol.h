@@ -25,7 +25,12 @@ struct AIWorkerOptions {
     int attempt_timeout_ms = 45000;  // per attempt, connection and reading together
     int rate_limit_wait_ms = 8000;   // after a Gemini 429, times the attempt's number
     int timeout_wait_ms = 5000;      // after a Gemini time-out
+    QString network_module = QStringLiteral("nuvra_network.so");  // beside the program
 };
+
+// Whether `host`, as QUrl gives it, is a loopback address: 127.0.0.0/8, ::1, or 127.0.0.0/8 mapped into
+// IPv6 (::ffff:127.x.x.x), with or without an IPv6 zone. A name, "localhost" too, is not.
+bool is_loopback_host(const QString& host);
 
 // The configured address when it is https, or http to a loopback address, without user, query or
 // fragment; otherwise the fallback. A trailing slash is dropped.

@@ -44,8 +44,8 @@ protected:
 private:
     void _run_gemini();
     void _run_openai_compat();
-    // One POST with its deadline, sent once on a connection of its own, its reply read up to
-    // MAX_REPLY_BYTES; no value when interrupted.
+    // One POST through the network module (see HttpPoster), the key taken out of its reply; no value
+    // when interrupted.
     std::optional<HttpResult> post(const ProviderRequest& request);
     // Waits on this thread; false when interrupted.
     bool pause(int ms);
