@@ -1,3 +1,4 @@
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -257,6 +258,34 @@ private Q_SLOTS:
                 .arg(QString(tag).remove(QLatin1Char(',')).replace(QLatin1Char(' '), QLatin1Char('_')));
         QCOMPARE(file_bytes(path), file_bytes(expected));
         QVERIFY(!file_bytes(expected).isEmpty());
+        QCOMPARE(python_package_check(path), QStringLiteral("ok"));
+    }
+
+    void a_period_of_many_invoices_keeps_its_bytes_data() {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("digest");
+        QTest::newRow("february") << QStringLiteral("2026-02-01") << QStringLiteral("2026-02-28")
+                                  << QStringLiteral(
+                                         "2fa748cafbe6e4d6a200c26861aaa3929fff7b763134e6673c07ad10cc395623");
+        QTest::newRow("from the middle of february")
+            << QStringLiteral("2026-02-09") << QStringLiteral("2026-03-31")
+            << QStringLiteral("426e2225b17752686013ffd37b01fb4e8c42a9dd1b44a70b5e2baf70146720c4");
+        QTest::newRow("january to february")
+            << FROM << QStringLiteral("2026-02-28")
+            << QStringLiteral("793ba338c27c95c35ccc11ede8a2bf9b630d4ce9c5d6a667cc2cdf2239c68a3e");
+    }
+    void a_period_of_many_invoices_keeps_its_bytes() {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QString, digest);
+        fill_busy_february(*db, 1234);
+        const QString path = dir->file(QStringLiteral("busy.nuvra-sales"));
+        export_kitchen_sales(*db, from, to, path, false, FakeClock(at_offset(3 * 3600)));
+        // The SHA-256 of the bytes written before the package was written faster.
+        const QByteArray bytes = file_bytes(path);
+        QCOMPARE(QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()),
+                 digest);
         QCOMPARE(python_package_check(path), QStringLiteral("ok"));
     }
 
