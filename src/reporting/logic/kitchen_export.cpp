@@ -1065,12 +1065,11 @@ PackageCounts write_kitchen_sales_package(Connection& conn, const QString& date_
         PeriodReader reader(conn, date_from, date_to, lookup);
         InvoiceText invoice;
         LineText line;
-        qint64 read = 0;
         while (reader.next(invoice)) {
             while (reader.next_line(invoice.id, line)) {
                 unresolved += line.match_status == &MANUAL_LINK_REQUIRED ? 1 : 0;
             }
-            if (progress != nullptr && ++read % 256 == 0) {
+            if (progress != nullptr) {
                 progress->check();
             }
         }
