@@ -289,6 +289,33 @@ private Q_SLOTS:
         QCOMPARE(python_package_check(path), QStringLiteral("ok"));
     }
 
+    void values_of_another_kind_keep_their_bytes() {
+        // Values older files hold that no sale writes today: texts where figures go, numbers and bytes
+        // where texts go, texts that are no UTF-8 or begin with a byte order mark, and the characters a
+        // JSON text escapes.
+        db->exec(QStringLiteral("UPDATE invoices SET net = '12,5', username = X'C3A96C' WHERE id = 2"));
+        db->exec(
+            QStringLiteral("UPDATE invoices SET returned = 0.5, inv_time = CAST(X'EFBBBF31323A3030' AS "
+                           "TEXT), order_type = CAST(X'C3' AS TEXT) WHERE id = 3"));
+        db->exec(QStringLiteral("UPDATE invoices SET items_json = CAST(? AS BLOB) WHERE id = 4"),
+                 {QStringLiteral("[[\"شاي\", 500.0, 3], [\"\\u0001 \\\"x\\\" \\\\ 🍰\", 1, 1]]")});
+        db->exec(QStringLiteral("UPDATE invoices SET username = ?, created_at = 20260120 WHERE id = 5"),
+                 {QStringLiteral("sa\"ra\\\t\u0001\u007f🍰")});
+        db->exec(QStringLiteral("UPDATE sale_items SET qty = '1,5', item_uid = X'' WHERE id = 10"));
+        db->exec(QStringLiteral("UPDATE sale_items SET item_id = 1.5, item_name = X'C3A9' WHERE id = 11"));
+        db->exec(QStringLiteral("UPDATE sale_items SET item_uid = CAST(X'EFBBBF' AS TEXT) WHERE id = 20"));
+        db->exec(QStringLiteral("UPDATE sale_items SET item_uid = 77, unit_cost = 'n/a' WHERE id = 22"));
+        db->exec(QStringLiteral("UPDATE items SET category = X'C3A9' WHERE id = 1"));
+        db->exec(QStringLiteral("UPDATE invoices SET items_json = CAST(X'EFBBBF' AS TEXT) || ? WHERE id = 6"),
+                 {QStringLiteral("[[\"شاي\", 500.0, 1]]")});
+        const QString path = dir->file(QStringLiteral("kinds.nuvra-sales"));
+        export_kitchen_sales(*db, FROM, TO, path, false, FakeClock(at_offset(3 * 3600)));
+        // The bytes written before the package was written faster.
+        QCOMPARE(file_bytes(path), file_bytes(QStringLiteral(NUVRA_REPORTING_TEST_DATA
+                                                             "/kitchen_values_of_another_kind.nuvra-sales")));
+        QCOMPARE(python_package_check(path), QStringLiteral("ok"));
+    }
+
     void an_infinite_figure_counts_as_zero() {
         // Figures of older files that no sale writes today: an infinity in any of them.
         db->exec(QStringLiteral("UPDATE invoices SET net = 9e999, discount = -9e999 WHERE id = 2"));

@@ -511,6 +511,13 @@ bool plain_utf8(QByteArrayView bytes) {
     return true;
 }
 
+// UTF-8 as the data store reads it: a leading byte order mark kept, anything malformed replaced.
+QString text_of(QByteArrayView utf8) {
+    QStringDecoder decoder(QStringConverter::Utf8,
+                           QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
+    return decoder(utf8);
+}
+
 // A text column as the program reads it: SQLite's bytes when they are plain UTF-8, else the bytes of
 // the text the data store makes of them.
 class Text {
@@ -521,9 +528,7 @@ public:
             view_ = raw;
             return;
         }
-        QStringDecoder decoder(QStringConverter::Utf8,
-                               QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
-        set(decoder(raw));
+        set(text_of(raw));
     }
     void set(const QString& text) {
         owned_ = text.toUtf8();
@@ -690,10 +695,10 @@ public:
             SummaryItem summary;
             summary.last.cashier_item_id = item.cashier_item_id;
             if (item.has_uid) {
-                summary.last.item_uid = QString::fromUtf8(item.item_uid);
+                summary.last.item_uid = text_of(item.item_uid);
             }
-            summary.last.name = QString::fromUtf8(item.name);
-            summary.last.category = QString::fromUtf8(item.category);
+            summary.last.name = text_of(item.name);
+            summary.last.category = text_of(item.category);
             summary.last.match_status = *item.match_status;
             summary.sold_qty = item.sold_qty;
             summary.returned_qty = item.returned_qty;
@@ -833,7 +838,7 @@ public:
             }
             const Row cart(std::make_shared<const QStringList>(
                                QStringList{QStringLiteral("id"), QStringLiteral("items_json")}),
-                           {invoice.id, QString::fromUtf8(invoice.items_json.view())});
+                           {invoice.id, text_of(invoice.items_json.view())});
             legacy_ = legacy_lines(cart, lookup_);
         }
         first_line_ = true;
@@ -892,6 +897,66 @@ private:
     std::vector<Line> legacy_;
     size_t legacy_place_ = 0;
 };
+
+// The lines of the period that need a manual link, read with no more than that takes.
+qint64 lines_to_link(Connection& conn, const QString& date_from, const QString& date_to, ItemLookup& lookup,
+                     WorkProgress* progress) {
+    Cursor invoices(
+        conn,
+        QStringLiteral("SELECT id, items_json, typeof(items_json) IN ('text', 'null') FROM invoices "
+                       "WHERE inv_date BETWEEN ? AND ? ORDER BY id"),
+        {date_from, date_to});
+    Cursor lines(
+        conn,
+        QStringLiteral("SELECT s.invoice_id, s.id, s.item_uid, typeof(s.item_uid) FROM sale_items s "
+                       "WHERE s.invoice_id IN (SELECT id FROM invoices WHERE inv_date BETWEEN ? AND ?) "
+                       "ORDER BY s.invoice_id, s.id"),
+        {date_from, date_to});
+    bool has_line = lines.next();
+    Text text;
+    qint64 count = 0;
+    while (invoices.next()) {
+        const qint64 id = invoices.integer(0);
+        while (has_line && lines.integer(0) < id) {
+            has_line = lines.next();
+        }
+        if (has_line && lines.integer(0) == id) {
+            for (; has_line && lines.integer(0) == id; has_line = lines.next()) {
+                const QByteArrayView type = lines.utf8(3);
+                bool identified = false;
+                if (type == "text") {
+                    text.read(lines, 2);
+                    identified = !text.is_empty();
+                } else if (type != "null") {
+                    identified =
+                        identity(conn.scalar(QStringLiteral("SELECT item_uid FROM sale_items WHERE id = ?"),
+                                             {lines.integer(1)}))
+                            .has_value();
+                }
+                count += identified ? 0 : 1;
+            }
+        } else {
+            QString cart;
+            if (invoices.integer(2) != 0) {
+                text.read(invoices, 1);
+                cart = text_of(text.view());
+            } else {
+                cart = conn.scalar(QStringLiteral("SELECT items_json FROM invoices WHERE id = ?"), {id})
+                           .toString();
+            }
+            const Row invoice(std::make_shared<const QStringList>(
+                                  QStringList{QStringLiteral("id"), QStringLiteral("items_json")}),
+                              {id, cart});
+            for (const Line& line : legacy_lines(invoice, lookup)) {
+                count += line.match_status == MANUAL_LINK_REQUIRED ? 1 : 0;
+            }
+        }
+        if (progress != nullptr) {
+            progress->check();
+        }
+    }
+    return count;
+}
 
 // Writes the invoices in the file's style, each element two levels in, and in the canonical style,
 // the way to_json writes the same values.
@@ -1060,20 +1125,7 @@ PackageCounts write_kitchen_sales_package(Connection& conn, const QString& date_
     }
 
     // The file names the lines to link before its invoices: they are counted first, without the text.
-    qint64 unresolved = 0;
-    {
-        PeriodReader reader(conn, date_from, date_to, lookup);
-        InvoiceText invoice;
-        LineText line;
-        while (reader.next(invoice)) {
-            while (reader.next_line(invoice.id, line)) {
-                unresolved += line.match_status == &MANUAL_LINK_REQUIRED ? 1 : 0;
-            }
-            if (progress != nullptr) {
-                progress->check();
-            }
-        }
-    }
+    const qint64 unresolved = lines_to_link(conn, date_from, date_to, lookup, progress);
 
     // Then the file and the checksum together, the invoices written as they are read. The canonical
     // text's members are in key order: the invoices' count and everything before them are known
