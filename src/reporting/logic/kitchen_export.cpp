@@ -11,9 +11,13 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
+#include <deque>
 #include <functional>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 
 #include "core/config.h"
@@ -958,6 +962,62 @@ qint64 lines_to_link(Connection& conn, const QString& date_from, const QString& 
     return count;
 }
 
+// Takes the hash of pieces of text on a thread of its own while the next pieces are made; a few pieces
+// wait at most.
+class BackgroundHash {
+public:
+    explicit BackgroundHash(QCryptographicHash& hash) : hash_(hash), thread_([this] { run(); }) {}
+    ~BackgroundHash() { finish(); }
+    BackgroundHash(const BackgroundHash&) = delete;
+    BackgroundHash& operator=(const BackgroundHash&) = delete;
+
+    void add(QByteArray piece) {
+        std::unique_lock lock(mutex_);
+        room_.wait(lock, [this] { return waiting_.size() < 4; });
+        waiting_.push_back(std::move(piece));
+        ready_.notify_one();
+    }
+
+    // Returns once every piece added is in the hash.
+    void finish() {
+        if (!thread_.joinable()) {
+            return;
+        }
+        {
+            const std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        ready_.notify_one();
+        thread_.join();
+    }
+
+private:
+    void run() {
+        for (;;) {
+            QByteArray piece;
+            {
+                std::unique_lock lock(mutex_);
+                ready_.wait(lock, [this] { return done_ || !waiting_.empty(); });
+                if (waiting_.empty()) {
+                    return;
+                }
+                piece = std::move(waiting_.front());
+                waiting_.pop_front();
+                room_.notify_one();
+            }
+            hash_.addData(piece);
+        }
+    }
+
+    QCryptographicHash& hash_;
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::condition_variable room_;
+    std::deque<QByteArray> waiting_;
+    bool done_ = false;
+    std::thread thread_;
+};
+
 // Writes the invoices in the file's style, each element two levels in, and in the canonical style,
 // the way to_json writes the same values.
 class InvoiceWriter {
@@ -1153,9 +1213,9 @@ PackageCounts write_kitchen_sales_package(Connection& conn, const QString& date_
         QByteArray file_text;
         // The file is written in pieces of about this size.
         constexpr qsizetype PIECE = 256 * 1024;
+        BackgroundHash hasher(hash);
         const auto flush = [&] {
-            hash.addData(canonical_text);
-            canonical_text.clear();
+            hasher.add(std::exchange(canonical_text, QByteArray()));
             if (out.write(file_text) != file_text.size()) {
                 throw std::runtime_error(out.errorString().isEmpty() ? std::string("cannot write the package")
                                                                      : out.errorString().toStdString());
@@ -1183,6 +1243,7 @@ PackageCounts write_kitchen_sales_package(Connection& conn, const QString& date_
             }
         }
         flush();
+        hasher.finish();
     }
     if (written != invoice_count || counted != unresolved) {
         throw std::runtime_error("the invoices changed while the package was written");
