@@ -526,6 +526,11 @@ QString text_of(QByteArrayView utf8) {
 // the text the data store makes of them.
 class Text {
 public:
+    Text() = default;
+    // The view may point into the text's own bytes.
+    Text(const Text&) = delete;
+    Text& operator=(const Text&) = delete;
+
     void read(const Cursor& cursor, int column) {
         const QByteArrayView raw = cursor.utf8(column);
         if (plain_utf8(raw)) {
