@@ -103,6 +103,50 @@ inline void fill_kitchen_shop(DB& db) {
                 QStringLiteral("2026-02-01 00:00:01"), hall);
 }
 
+// February 2026: `count` invoices from id 100 on, more than one batch of the export's reads, of every kind
+// January has: sold lines with and without an identity, older invoices rebuilt from their cart lines,
+// returned ones, figures with fractions, and invoices without lines.
+inline void fill_busy_february(DB& db, int count) {
+    const QStringList names = {QStringLiteral("شاي"),
+                               QStringLiteral("قهوة"),
+                               QStringLiteral("عصير"),
+                               QStringLiteral("كعك"),
+                               QStringLiteral("ليمون \"الحامض\""),
+                               QStringLiteral("🍰 cake")};
+    const QStringList kinds = {QStringLiteral("صالة"), QStringLiteral("سفري"), QString()};
+    Transaction all(db);
+    qint64 line_id = 1000;
+    for (int n = 0; n < count; ++n) {
+        const qint64 id = 100 + n;
+        const QString date = QStringLiteral("2026-02-%1").arg(1 + n * 28 / count, 2, 10, QLatin1Char('0'));
+        const QString time = QStringLiteral("%1:%2:00")
+                                 .arg(8 + n % 14, 2, 10, QLatin1Char('0'))
+                                 .arg(n % 60, 2, 10, QLatin1Char('0'));
+        const QString name = names.at(n % names.size());
+        const bool legacy = n % 7 == 3;
+        const QString cart = legacy
+                                 ? QStringLiteral("[[\"%1\", %2, %3], [\"شاي\", \"500\", 1]]")
+                                       .arg(QString(name).replace(QLatin1Char('"'), QStringLiteral("\\\"")))
+                                       .arg(250.5 * (n % 5))
+                                       .arg(n % 3 + 1)
+                                 : QStringLiteral("[]");
+        add_invoice(db, id, date, time, 1000.0 + n * 0.1, n % 9 == 0 ? 12.75 : 0.0,
+                    n % 2 ? QStringLiteral("sara") : QStringLiteral("omar"), cart, n % 11 == 0 ? 1 : 0,
+                    QStringLiteral("%1 %2").arg(date, time), kinds.at(n % kinds.size()));
+        if (legacy || n % 13 == 5) {
+            continue;
+        }
+        for (int k = 0; k <= n % 3; ++k) {
+            const int item = (n + k) % 6 + 1;
+            add_sale_line(db, line_id++, id, names.at((n + k) % names.size()), 0.5 * (k + 1) + n % 4,
+                          500.0 + 0.3 * n, k == 1 ? QVariant() : QVariant(100.0 * k + 0.01 * n),
+                          item == 3 ? QVariant() : QVariant(item),
+                          (n + k) % 5 == 0 ? QString() : QStringLiteral("uid-%1").arg((n + k) % 17));
+        }
+    }
+    all.commit();
+}
+
 // Reads a package file with Debian's python3 and checks it as the kitchen application would: the keys
 // of every object in the format's order, and the checksum of the canonical text of everything before
 // it. Returns "ok" or what failed.

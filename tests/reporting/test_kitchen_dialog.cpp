@@ -104,7 +104,7 @@ private Q_SLOTS:
         {
             auto db = fixture->db();
             Transaction transaction(*db);
-            for (int i = 0; i < 4000; ++i) {
+            for (int i = 0; i < 20000; ++i) {
                 add_invoice(*db, 1000 + i, QStringLiteral("2026-01-25"), QStringLiteral("12:00:00"), 500.0,
                             0.0, QStringLiteral("sara"), QStringLiteral("[[\"شاي\", 500.0, 1]]"), 0,
                             QStringLiteral("2026-01-25 12:00:00"), QStringLiteral("صالة"));

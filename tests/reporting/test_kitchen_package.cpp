@@ -1,3 +1,4 @@
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -258,6 +259,61 @@ private Q_SLOTS:
                 .arg(QString(tag).remove(QLatin1Char(',')).replace(QLatin1Char(' '), QLatin1Char('_')));
         QCOMPARE(file_bytes(path), file_bytes(expected));
         QVERIFY(!file_bytes(expected).isEmpty());
+        QCOMPARE(python_package_check(path), QStringLiteral("ok"));
+    }
+
+    void a_period_of_many_invoices_keeps_its_bytes_data() {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("digest");
+        QTest::newRow("february") << QStringLiteral("2026-02-01") << QStringLiteral("2026-02-28")
+                                  << QStringLiteral(
+                                         "2fa748cafbe6e4d6a200c26861aaa3929fff7b763134e6673c07ad10cc395623");
+        QTest::newRow("from the middle of february")
+            << QStringLiteral("2026-02-09") << QStringLiteral("2026-03-31")
+            << QStringLiteral("426e2225b17752686013ffd37b01fb4e8c42a9dd1b44a70b5e2baf70146720c4");
+        QTest::newRow("january to february")
+            << FROM << QStringLiteral("2026-02-28")
+            << QStringLiteral("793ba338c27c95c35ccc11ede8a2bf9b630d4ce9c5d6a667cc2cdf2239c68a3e");
+    }
+    void a_period_of_many_invoices_keeps_its_bytes() {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QString, digest);
+        fill_busy_february(*db, 1234);
+        const QString path = dir->file(QStringLiteral("busy.nuvra-sales"));
+        export_kitchen_sales(*db, from, to, path, false, FakeClock(at_offset(3 * 3600)));
+        // The SHA-256 of the bytes written before the package was written faster.
+        const QByteArray bytes = file_bytes(path);
+        QCOMPARE(QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()),
+                 digest);
+        QCOMPARE(python_package_check(path), QStringLiteral("ok"));
+    }
+
+    void values_of_another_kind_keep_their_bytes() {
+        // Values older files hold that no sale writes today: texts where figures go, numbers and bytes
+        // where texts go, texts that are no UTF-8 or begin with a byte order mark, and the characters a
+        // JSON text escapes.
+        db->exec(QStringLiteral("UPDATE invoices SET net = '12,5', username = X'C3A96C' WHERE id = 2"));
+        db->exec(
+            QStringLiteral("UPDATE invoices SET returned = 0.5, inv_time = CAST(X'EFBBBF31323A3030' AS "
+                           "TEXT), order_type = CAST(X'C3' AS TEXT) WHERE id = 3"));
+        db->exec(QStringLiteral("UPDATE invoices SET items_json = CAST(? AS BLOB) WHERE id = 4"),
+                 {QStringLiteral("[[\"شاي\", 500.0, 3], [\"\\u0001 \\\"x\\\" \\\\ 🍰\", 1, 1]]")});
+        db->exec(QStringLiteral("UPDATE invoices SET username = ?, created_at = 20260120 WHERE id = 5"),
+                 {QStringLiteral("sa\"ra\\\t\u0001\u007f🍰")});
+        db->exec(QStringLiteral("UPDATE sale_items SET qty = '1,5', item_uid = X'' WHERE id = 10"));
+        db->exec(QStringLiteral("UPDATE sale_items SET item_id = 1.5, item_name = X'C3A9' WHERE id = 11"));
+        db->exec(QStringLiteral("UPDATE sale_items SET item_uid = CAST(X'EFBBBF' AS TEXT) WHERE id = 20"));
+        db->exec(QStringLiteral("UPDATE sale_items SET item_uid = 77, unit_cost = 'n/a' WHERE id = 22"));
+        db->exec(QStringLiteral("UPDATE items SET category = X'C3A9' WHERE id = 1"));
+        db->exec(QStringLiteral("UPDATE invoices SET items_json = CAST(X'EFBBBF' AS TEXT) || ? WHERE id = 6"),
+                 {QStringLiteral("[[\"شاي\", 500.0, 1]]")});
+        const QString path = dir->file(QStringLiteral("kinds.nuvra-sales"));
+        export_kitchen_sales(*db, FROM, TO, path, false, FakeClock(at_offset(3 * 3600)));
+        // The bytes written before the package was written faster.
+        QCOMPARE(file_bytes(path), file_bytes(QStringLiteral(NUVRA_REPORTING_TEST_DATA
+                                                             "/kitchen_values_of_another_kind.nuvra-sales")));
         QCOMPARE(python_package_check(path), QStringLiteral("ok"));
     }
 

@@ -6,11 +6,18 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
+#include <QStringDecoder>
 #include <QUuid>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <condition_variable>
+#include <cstdio>
+#include <deque>
 #include <functional>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 
 #include "core/config.h"
@@ -190,6 +197,31 @@ struct SummaryItem {
     double net_qty = 0;
 };
 
+// The summary's items by net quantity, then by name, as the package holds them.
+Json::Array summary_json(std::vector<SummaryItem> items) {
+    std::stable_sort(items.begin(), items.end(), [](const SummaryItem& a, const SummaryItem& b) {
+        if (a.net_qty != b.net_qty) {
+            return a.net_qty > b.net_qty;
+        }
+        return code_point_less(a.last.name, b.last.name);
+    });
+    Json::Array out;
+    out.reserve(items.size());
+    for (const SummaryItem& item : items) {
+        out.push_back(Json::object({
+            {QStringLiteral("cashier_item_id"), optional_json(item.last.cashier_item_id)},
+            {QStringLiteral("item_uid"), optional_json(item.last.item_uid)},
+            {QStringLiteral("name"), item.last.name},
+            {QStringLiteral("category"), item.last.category},
+            {QStringLiteral("sold_qty"), figure(item.sold_qty)},
+            {QStringLiteral("returned_qty"), figure(item.returned_qty)},
+            {QStringLiteral("net_qty"), figure(item.net_qty)},
+            {QStringLiteral("match_status"), item.last.match_status},
+        }));
+    }
+    return out;
+}
+
 class Summary {
 public:
     void merge(const Line& line, bool returned) {
@@ -207,29 +239,7 @@ public:
         (returned ? item.returned_qty : item.net_qty) += line.qty;
     }
 
-    Json::Array sorted() {
-        std::stable_sort(items_.begin(), items_.end(), [](const SummaryItem& a, const SummaryItem& b) {
-            if (a.net_qty != b.net_qty) {
-                return a.net_qty > b.net_qty;
-            }
-            return code_point_less(a.last.name, b.last.name);
-        });
-        Json::Array out;
-        out.reserve(items_.size());
-        for (const SummaryItem& item : items_) {
-            out.push_back(Json::object({
-                {QStringLiteral("cashier_item_id"), optional_json(item.last.cashier_item_id)},
-                {QStringLiteral("item_uid"), optional_json(item.last.item_uid)},
-                {QStringLiteral("name"), item.last.name},
-                {QStringLiteral("category"), item.last.category},
-                {QStringLiteral("sold_qty"), figure(item.sold_qty)},
-                {QStringLiteral("returned_qty"), figure(item.returned_qty)},
-                {QStringLiteral("net_qty"), figure(item.net_qty)},
-                {QStringLiteral("match_status"), item.last.match_status},
-            }));
-        }
-        return out;
-    }
+    Json::Array sorted() { return summary_json(std::move(items_)); }
 
 private:
     std::vector<SummaryItem> items_;
@@ -462,6 +472,679 @@ void put(QIODevice& out, const QString& text) {
 
 }  // namespace
 
+namespace {
+
+// ---- The package's invoices written straight to UTF-8 text, in the file's style and the canonical
+// one, as they are read: byte for byte what to_json writes of the same values.
+
+// True for UTF-8 that reads back as the same bytes: well formed, without a leading byte order mark, and
+// without the rarer code points (those of three bytes from U+F000 and all of four bytes), which take the
+// general way.
+bool plain_utf8(QByteArrayView bytes) {
+    const auto* at = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* const end = at + bytes.size();
+    while (at != end) {
+        const unsigned char lead = *at;
+        if (lead < 0x80) {
+            ++at;
+            continue;
+        }
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            if (end - at < 2 || (at[1] & 0xC0) != 0x80) {
+                return false;
+            }
+            at += 2;
+            continue;
+        }
+        if (lead >= 0xE0 && lead <= 0xEE) {
+            if (end - at < 3 || (at[1] & 0xC0) != 0x80 || (at[2] & 0xC0) != 0x80 ||
+                (lead == 0xE0 && at[1] < 0xA0) || (lead == 0xED && at[1] >= 0xA0)) {
+                return false;
+            }
+            at += 3;
+            continue;
+        }
+        return false;
+    }
+    return true;
+}
+
+// UTF-8 as the data store reads it: a leading byte order mark kept, anything malformed replaced.
+QString text_of(QByteArrayView utf8) {
+    QStringDecoder decoder(QStringConverter::Utf8,
+                           QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
+    return decoder(utf8);
+}
+
+// A text column as the program reads it: SQLite's bytes when they are plain UTF-8, else the bytes of
+// the text the data store makes of them.
+class Text {
+public:
+    Text() = default;
+    // The view may point into the text's own bytes.
+    Text(const Text&) = delete;
+    Text& operator=(const Text&) = delete;
+
+    void read(const Cursor& cursor, int column) {
+        const QByteArrayView raw = cursor.utf8(column);
+        if (plain_utf8(raw)) {
+            view_ = raw;
+            return;
+        }
+        set(text_of(raw));
+    }
+    void set(const QString& text) {
+        owned_ = text.toUtf8();
+        view_ = owned_;
+    }
+    QByteArrayView view() const { return view_; }
+    bool is_empty() const { return view_.isEmpty(); }
+
+private:
+    QByteArrayView view_;
+    QByteArray owned_;
+};
+
+void append_string(QByteArray& out, QByteArrayView utf8) {
+    out += '"';
+    qsizetype plain_from = 0;
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(utf8[i]);
+        if (byte >= 0x20 && byte != '"' && byte != '\\') {
+            continue;
+        }
+        out += utf8.sliced(plain_from, i - plain_from);
+        plain_from = i + 1;
+        switch (byte) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default: {
+                char escaped[8];
+                std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
+                out += escaped;
+            }
+        }
+    }
+    out += utf8.sliced(plain_from);
+    out += '"';
+}
+
+template <typename... Parts>
+void append_all(QByteArray& out, const Parts&... parts) {
+    (out.append(parts), ...);
+}
+
+void append_integer(QByteArray& out, qint64 value) {
+    char digits[24];
+    const auto result = std::to_chars(digits, digits + sizeof digits, value);
+    out.append(digits, result.ptr - digits);
+}
+
+// real_text's form: a whole number below 2^53 as its digits and ".0", a fraction from 0.001 below 10^15
+// in its shortest fixed form (the same digits as the shortest scientific form), anything else by
+// real_text itself.
+void append_real(QByteArray& out, double value) {
+    const double size = std::fabs(value);
+    char digits[64];
+    if (size < 9007199254740992.0 && value == std::trunc(value) && !(value == 0 && std::signbit(value))) {
+        const auto result = std::to_chars(digits, digits + sizeof digits, static_cast<qint64>(value));
+        out.append(digits, result.ptr - digits);
+        out += ".0";
+        return;
+    }
+    if (size >= 0.001 && size < 1e15) {
+        const auto result = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed);
+        out.append(digits, result.ptr - digits);
+        return;
+    }
+    out += real_text(value).toLatin1();
+}
+
+void append_optional_integer(QByteArray& out, const std::optional<qint64>& value) {
+    if (value) {
+        append_integer(out, *value);
+    } else {
+        out += "null";
+    }
+}
+
+QByteArray string_json(const QString& text) {
+    QByteArray out;
+    append_string(out, text.toUtf8());
+    return out;
+}
+
+// One line of an invoice as it is written; its texts are valid until the next line is read.
+struct LineText {
+    qint64 sold_id = 0;    // the sold line's id; its line_id when legacy_id is empty
+    QByteArray legacy_id;  // "legacy:<invoice>:<place>" for a line rebuilt from the cart lines
+    std::optional<qint64> cashier_item_id;
+    bool has_uid = false;
+    Text item_uid;
+    Text name;
+    Text category;
+    double qty = 0;
+    double unit_price = 0;
+    double unit_cost = 0;
+    const QString* match_status = &MANUAL_LINK_REQUIRED;
+};
+
+void from_line(LineText& text, const Line& line) {
+    text.legacy_id = line.line_id.toUtf8();
+    text.cashier_item_id = line.cashier_item_id;
+    text.has_uid = line.item_uid.has_value();
+    text.item_uid.set(line.item_uid.value_or(QString()));
+    text.name.set(line.name);
+    text.category.set(line.category);
+    text.qty = line.qty;
+    text.unit_price = line.unit_price;
+    text.unit_cost = line.unit_cost;
+    text.match_status = line.match_status == STABLE_ID                ? &STABLE_ID
+                        : line.match_status == MATCHED_BY_UNIQUE_NAME ? &MATCHED_BY_UNIQUE_NAME
+                                                                      : &MANUAL_LINK_REQUIRED;
+}
+
+// The summary of the sold quantities per item, kept as UTF-8.
+class ByteSummary {
+public:
+    void merge(const LineText& line, bool returned) {
+        key_.clear();
+        if (line.has_uid) {
+            key_ += line.item_uid.view();
+        } else {
+            key_ += "legacy:";
+            key_ += line.name.view();
+        }
+        auto found = index_.find(key_);
+        if (found == index_.end()) {
+            found = index_.insert(key_, items_.size());
+            items_.emplace_back();
+        }
+        Item& item = items_[found.value()];
+        item.cashier_item_id = line.cashier_item_id;
+        item.has_uid = line.has_uid;
+        keep(item.item_uid, line.item_uid.view());
+        keep(item.name, line.name.view());
+        keep(item.category, line.category.view());
+        item.match_status = line.match_status;
+        item.sold_qty += line.qty;
+        (returned ? item.returned_qty : item.net_qty) += line.qty;
+    }
+
+    // The summary as the in-memory package has it: by net quantity, then by name.
+    Json::Array sorted() const {
+        std::vector<SummaryItem> out;
+        out.reserve(items_.size());
+        for (const Item& item : items_) {
+            SummaryItem summary;
+            summary.last.cashier_item_id = item.cashier_item_id;
+            if (item.has_uid) {
+                summary.last.item_uid = text_of(item.item_uid);
+            }
+            summary.last.name = text_of(item.name);
+            summary.last.category = text_of(item.category);
+            summary.last.match_status = *item.match_status;
+            summary.sold_qty = item.sold_qty;
+            summary.returned_qty = item.returned_qty;
+            summary.net_qty = item.net_qty;
+            out.push_back(std::move(summary));
+        }
+        return summary_json(std::move(out));
+    }
+
+private:
+    struct Item {
+        std::optional<qint64> cashier_item_id;
+        bool has_uid = false;
+        QByteArray item_uid;
+        QByteArray name;
+        QByteArray category;
+        const QString* match_status = &MANUAL_LINK_REQUIRED;
+        double sold_qty = 0;
+        double returned_qty = 0;
+        double net_qty = 0;
+    };
+
+    static void keep(QByteArray& kept, QByteArrayView text) {
+        if (kept != text) {
+            kept = text.toByteArray();
+        }
+    }
+
+    std::vector<Item> items_;
+    QHash<QByteArray, size_t> index_;
+    QByteArray key_;
+};
+
+const QByteArray STABLE_ID_JSON = string_json(STABLE_ID);
+const QByteArray MATCHED_JSON = string_json(MATCHED_BY_UNIQUE_NAME);
+const QByteArray MANUAL_JSON = string_json(MANUAL_LINK_REQUIRED);
+
+const QByteArray& status_json(const QString* status) {
+    return status == &STABLE_ID                ? STABLE_ID_JSON
+           : status == &MATCHED_BY_UNIQUE_NAME ? MATCHED_JSON
+                                               : MANUAL_JSON;
+}
+
+// Every column whose value the data store gives as it is: texts as texts, figures as numbers, flags
+// and identities as integers. A row with anything else is read through a Row, as the package always
+// read it.
+const char* const INVOICE_COLUMNS =
+    "id, inv_date, inv_time, net, discount, username, items_json, returned, created_at, order_type, "
+    "typeof(inv_date) IN ('text', 'null') AND typeof(inv_time) IN ('text', 'null') AND typeof(username) "
+    "IN ('text', 'null') AND typeof(items_json) IN ('text', 'null') AND typeof(created_at) IN ('text', "
+    "'null') AND typeof(order_type) IN ('text', 'null') AND typeof(net) IN ('integer', 'real', 'null') AND "
+    "typeof(discount) IN ('integer', 'real', 'null') AND typeof(returned) IN ('integer', 'null') AS plain";
+
+QString period_lines_sql(bool has_items) {
+    return QStringLiteral(
+               "SELECT s.id, s.invoice_id, s.item_id, s.item_uid, s.item_name, s.qty, s.unit_price, "
+               "s.unit_cost, %1, typeof(s.item_id) IN ('integer', 'null') AND typeof(s.item_uid) IN ('text', "
+               "'null') AND typeof(s.item_name) IN ('text', 'null') AND typeof(%1) IN ('text', 'null') AND "
+               "typeof(s.qty) IN ('integer', 'real', 'null') AND typeof(s.unit_price) IN ('integer', 'real', "
+               "'null') AND typeof(s.unit_cost) IN ('integer', 'real', 'null') AS plain FROM sale_items s %2 "
+               "WHERE s.invoice_id IN (SELECT id FROM invoices WHERE inv_date BETWEEN ? AND ?) ORDER BY "
+               "s.invoice_id, s.id")
+        .arg(has_items ? QStringLiteral("i.category") : QStringLiteral("NULL"),
+             has_items ? QStringLiteral("LEFT JOIN items i ON i.id = s.item_id") : QString());
+}
+
+// One invoice's own members as they are written.
+struct InvoiceText {
+    qint64 id = 0;
+    Text date;
+    Text time;
+    Text created_at;
+    Text username;
+    Text order_type;
+    Text items_json;
+    double net = 0;
+    double discount = 0;
+    bool returned = false;
+};
+
+// The invoices of the period in id order, each with its lines, each read once: the invoices and the
+// lines of the period are two reads stepped together.
+class PeriodReader {
+public:
+    PeriodReader(Connection& conn, const QString& date_from, const QString& date_to, ItemLookup& lookup)
+        : conn_(conn),
+          lookup_(lookup),
+          invoices_(conn,
+                    QStringLiteral("SELECT %1 FROM invoices WHERE inv_date BETWEEN ? AND ? ORDER BY id")
+                        .arg(QString::fromLatin1(INVOICE_COLUMNS)),
+                    {date_from, date_to}),
+          lines_(conn, period_lines_sql(lookup.has_items()), {date_from, date_to}) {
+        has_line_ = lines_.next();
+    }
+
+    // Reads the next invoice; false after the last.
+    bool next(InvoiceText& invoice) {
+        if (!invoices_.next()) {
+            return false;
+        }
+        invoice.id = invoices_.integer(0);
+        legacy_.clear();
+        legacy_place_ = 0;
+        const bool plain = invoices_.integer(10) != 0;
+        if (plain) {
+            invoice.date.read(invoices_, 1);
+            invoice.time.read(invoices_, 2);
+            invoice.net = figure(invoices_.real(3));
+            invoice.discount = figure(invoices_.real(4));
+            invoice.username.read(invoices_, 5);
+            invoice.returned = invoices_.integer(7) != 0;
+            invoice.created_at.read(invoices_, 8);
+            invoice.order_type.read(invoices_, 9);
+        } else {
+            const Row row =
+                *conn_.query_one(QStringLiteral("SELECT id, inv_date, inv_time, net, discount, username, "
+                                                "items_json, returned, created_at, order_type FROM invoices "
+                                                "WHERE id = ?"),
+                                 {invoice.id});
+            invoice.date.set(row.text(QStringLiteral("inv_date")));
+            invoice.time.set(row.text(QStringLiteral("inv_time")));
+            invoice.net = figure(row.real(QStringLiteral("net")));
+            invoice.discount = figure(row.real(QStringLiteral("discount")));
+            invoice.username.set(row.text(QStringLiteral("username")));
+            invoice.items_json.set(row.text(QStringLiteral("items_json")));
+            invoice.returned = row.integer(QStringLiteral("returned")) != 0;
+            invoice.created_at.set(row.text(QStringLiteral("created_at")));
+            invoice.order_type.set(row.text(QStringLiteral("order_type")));
+        }
+        while (has_line_ && lines_.integer(1) < invoice.id) {
+            has_line_ = lines_.next();
+        }
+        sold_ = has_line_ && lines_.integer(1) == invoice.id;
+        if (!sold_) {
+            if (plain) {
+                invoice.items_json.read(invoices_, 6);
+            }
+            const Row cart(std::make_shared<const QStringList>(
+                               QStringList{QStringLiteral("id"), QStringLiteral("items_json")}),
+                           {invoice.id, text_of(invoice.items_json.view())});
+            legacy_ = legacy_lines(cart, lookup_);
+        }
+        first_line_ = true;
+        return true;
+    }
+
+    // Reads the current invoice's next line; false after its last.
+    bool next_line(qint64 invoice_id, LineText& line) {
+        if (!sold_) {
+            if (legacy_place_ >= legacy_.size()) {
+                return false;
+            }
+            from_line(line, legacy_[legacy_place_++]);
+            return true;
+        }
+        if (!first_line_) {
+            has_line_ = lines_.next();
+        }
+        first_line_ = false;
+        if (!has_line_ || lines_.integer(1) != invoice_id) {
+            return false;
+        }
+        line.legacy_id.clear();
+        line.sold_id = lines_.integer(0);
+        if (lines_.integer(9) != 0) {
+            line.cashier_item_id =
+                lines_.is_null(2) ? std::nullopt : std::optional<qint64>(lines_.integer(2));
+            line.has_uid = false;
+            if (!lines_.is_null(3)) {
+                line.item_uid.read(lines_, 3);
+                line.has_uid = !line.item_uid.is_empty();
+            }
+            line.name.read(lines_, 4);
+            line.qty = figure(lines_.real(5));
+            line.unit_price = figure(lines_.real(6));
+            line.unit_cost = figure(lines_.real(7));
+            line.category.read(lines_, 8);
+            line.match_status = line.has_uid ? &STABLE_ID : &MANUAL_LINK_REQUIRED;
+        } else {
+            const Row row = *conn_.query_one(sale_line_sql(lookup_.has_items(), QStringLiteral("s.id = ?")),
+                                             {line.sold_id});
+            from_line(line, sale_line(row));
+            line.legacy_id.clear();
+        }
+        return true;
+    }
+
+private:
+    Connection& conn_;
+    ItemLookup& lookup_;
+    Cursor invoices_;
+    Cursor lines_;
+    bool has_line_ = false;
+    bool sold_ = false;
+    bool first_line_ = true;
+    std::vector<Line> legacy_;
+    size_t legacy_place_ = 0;
+};
+
+// The lines of the period that need a manual link, read with no more than that takes.
+qint64 lines_to_link(Connection& conn, const QString& date_from, const QString& date_to, ItemLookup& lookup,
+                     WorkProgress* progress) {
+    Cursor invoices(
+        conn,
+        QStringLiteral("SELECT id, items_json, typeof(items_json) IN ('text', 'null') FROM invoices "
+                       "WHERE inv_date BETWEEN ? AND ? ORDER BY id"),
+        {date_from, date_to});
+    Cursor lines(
+        conn,
+        QStringLiteral("SELECT s.invoice_id, s.id, s.item_uid, typeof(s.item_uid) FROM sale_items s "
+                       "WHERE s.invoice_id IN (SELECT id FROM invoices WHERE inv_date BETWEEN ? AND ?) "
+                       "ORDER BY s.invoice_id, s.id"),
+        {date_from, date_to});
+    bool has_line = lines.next();
+    Text text;
+    qint64 count = 0;
+    while (invoices.next()) {
+        const qint64 id = invoices.integer(0);
+        while (has_line && lines.integer(0) < id) {
+            has_line = lines.next();
+        }
+        if (has_line && lines.integer(0) == id) {
+            for (; has_line && lines.integer(0) == id; has_line = lines.next()) {
+                const QByteArrayView type = lines.utf8(3);
+                bool identified = false;
+                if (type == "text") {
+                    text.read(lines, 2);
+                    identified = !text.is_empty();
+                } else if (type != "null") {
+                    identified =
+                        identity(conn.scalar(QStringLiteral("SELECT item_uid FROM sale_items WHERE id = ?"),
+                                             {lines.integer(1)}))
+                            .has_value();
+                }
+                count += identified ? 0 : 1;
+            }
+        } else {
+            QString cart;
+            if (invoices.integer(2) != 0) {
+                text.read(invoices, 1);
+                cart = text_of(text.view());
+            } else {
+                cart = conn.scalar(QStringLiteral("SELECT items_json FROM invoices WHERE id = ?"), {id})
+                           .toString();
+            }
+            const Row invoice(std::make_shared<const QStringList>(
+                                  QStringList{QStringLiteral("id"), QStringLiteral("items_json")}),
+                              {id, cart});
+            for (const Line& line : legacy_lines(invoice, lookup)) {
+                count += line.match_status == MANUAL_LINK_REQUIRED ? 1 : 0;
+            }
+        }
+        if (progress != nullptr) {
+            progress->check();
+        }
+    }
+    return count;
+}
+
+// Takes the hash of pieces of text on a thread of its own while the next pieces are made; a few pieces
+// wait at most.
+class BackgroundHash {
+public:
+    explicit BackgroundHash(QCryptographicHash& hash) : hash_(hash), thread_([this] { run(); }) {}
+    ~BackgroundHash() { finish(); }
+    BackgroundHash(const BackgroundHash&) = delete;
+    BackgroundHash& operator=(const BackgroundHash&) = delete;
+
+    void add(QByteArray piece) {
+        std::unique_lock lock(mutex_);
+        room_.wait(lock, [this] { return waiting_.size() < 4; });
+        waiting_.push_back(std::move(piece));
+        ready_.notify_one();
+    }
+
+    // Returns once every piece added is in the hash.
+    void finish() {
+        if (!thread_.joinable()) {
+            return;
+        }
+        {
+            const std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        ready_.notify_one();
+        thread_.join();
+    }
+
+private:
+    void run() {
+        for (;;) {
+            QByteArray piece;
+            {
+                std::unique_lock lock(mutex_);
+                ready_.wait(lock, [this] { return done_ || !waiting_.empty(); });
+                if (waiting_.empty()) {
+                    return;
+                }
+                piece = std::move(waiting_.front());
+                waiting_.pop_front();
+                room_.notify_one();
+            }
+            hash_.addData(piece);
+        }
+    }
+
+    QCryptographicHash& hash_;
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::condition_variable room_;
+    std::deque<QByteArray> waiting_;
+    bool done_ = false;
+    std::thread thread_;
+};
+
+// Writes the invoices in the file's style, each element two levels in, and in the canonical style,
+// the way to_json writes the same values.
+class InvoiceWriter {
+public:
+    explicit InvoiceWriter(const QString& device_id) {
+        // The record's identity is the device's and the invoice's, with the closing quote after the id.
+        append_string(record_prefix_, (device_id + QLatin1Char(':')).toUtf8());
+        record_prefix_.chop(1);
+        no_order_type_ = string_json(NO_ORDER_TYPE);
+    }
+
+    void begin() {
+        lines_canonical_.clear();
+        lines_file_.clear();
+        line_count_ = 0;
+    }
+
+    void add_line(const LineText& line) {
+        line_id_.clear();
+        if (line.legacy_id.isEmpty()) {
+            line_id_ += '"';
+            append_integer(line_id_, line.sold_id);
+            line_id_ += '"';
+        } else {
+            append_string(line_id_, line.legacy_id);
+        }
+        value(cashier_item_id_, line.cashier_item_id);
+        uid_.clear();
+        if (line.has_uid) {
+            append_string(uid_, line.item_uid.view());
+        } else {
+            uid_ += "null";
+        }
+        string_value(name_, line.name.view());
+        string_value(category_, line.category.view());
+        real_value(qty_, line.qty);
+        real_value(unit_price_, line.unit_price);
+        real_value(unit_cost_, line.unit_cost);
+        const QByteArray& status = status_json(line.match_status);
+
+        QByteArray& c = lines_canonical_;
+        if (line_count_ > 0) {
+            c += ',';
+        }
+        append_all(c, "{\"cashier_item_id\":", cashier_item_id_, ",\"category\":", category_,
+                   ",\"item_uid\":", uid_, ",\"line_id\":", line_id_, ",\"match_status\":", status,
+                   ",\"name\":", name_, ",\"qty\":", qty_, ",\"unit_cost\":", unit_cost_,
+                   ",\"unit_price\":", unit_price_, '}');
+
+        QByteArray& f = lines_file_;
+        f += line_count_ > 0 ? ",\r\n        {" : "\r\n        {";
+        append_all(f, "\r\n          \"line_id\": ", line_id_,
+                   ",\r\n          \"cashier_item_id\": ", cashier_item_id_,
+                   ",\r\n          \"item_uid\": ", uid_, ",\r\n          \"name\": ", name_,
+                   ",\r\n          \"category\": ", category_, ",\r\n          \"qty\": ", qty_,
+                   ",\r\n          \"unit_price\": ", unit_price_,
+                   ",\r\n          \"unit_cost\": ", unit_cost_, ",\r\n          \"match_status\": ", status,
+                   "\r\n        }");
+        ++line_count_;
+    }
+
+    // The invoice's texts, once its lines are added: the canonical one and the file's element.
+    void end(const InvoiceText& invoice, QByteArray& canonical, QByteArray& file) {
+        record_.clear();
+        record_ += record_prefix_;
+        append_integer(record_, invoice.id);
+        record_ += '"';
+        id_.clear();
+        append_integer(id_, invoice.id);
+        string_value(date_, invoice.date.view());
+        string_value(time_, invoice.time.view());
+        string_value(created_at_, invoice.created_at.view());
+        string_value(username_, invoice.username.view());
+        real_value(net_, invoice.net);
+        real_value(discount_, invoice.discount);
+        const char* returned = invoice.returned ? "true" : "false";
+        if (invoice.order_type.is_empty()) {
+            order_type_ = no_order_type_;
+        } else {
+            string_value(order_type_, invoice.order_type.view());
+        }
+
+        append_all(canonical, "{\"cashier_invoice_id\":", id_, ",\"created_at\":", created_at_,
+                   ",\"date\":", date_, ",\"discount\":", discount_, ",\"items\":[");
+        canonical += lines_canonical_;
+        append_all(canonical, "],\"net\":", net_, ",\"order_type\":", order_type_, ",\"record_id\":", record_,
+                   ",\"returned\":", returned, ",\"time\":", time_, ",\"username\":", username_, '}');
+
+        append_all(file, "\r\n    {\r\n      \"record_id\": ", record_,
+                   ",\r\n      \"cashier_invoice_id\": ", id_, ",\r\n      \"date\": ", date_,
+                   ",\r\n      \"time\": ", time_, ",\r\n      \"created_at\": ", created_at_,
+                   ",\r\n      \"username\": ", username_, ",\r\n      \"net\": ", net_,
+                   ",\r\n      \"discount\": ", discount_, ",\r\n      \"returned\": ", returned,
+                   ",\r\n      \"order_type\": ", order_type_, ",\r\n      \"items\": ");
+        if (line_count_ == 0) {
+            file += "[]";
+        } else {
+            file += '[';
+            file += lines_file_;
+            file += "\r\n      ]";
+        }
+        file += "\r\n    }";
+    }
+
+private:
+    static void value(QByteArray& out, const std::optional<qint64>& number) {
+        out.clear();
+        append_optional_integer(out, number);
+    }
+    static void string_value(QByteArray& out, QByteArrayView text) {
+        out.clear();
+        append_string(out, text);
+    }
+    static void real_value(QByteArray& out, double number) {
+        out.clear();
+        append_real(out, number);
+    }
+
+    QByteArray record_prefix_;
+    QByteArray no_order_type_;
+    QByteArray lines_canonical_, lines_file_;
+    qint64 line_count_ = 0;
+    QByteArray line_id_, cashier_item_id_, uid_, name_, category_, qty_, unit_price_, unit_cost_;
+    QByteArray record_, id_, date_, time_, created_at_, username_, net_, discount_, order_type_;
+};
+
+}  // namespace
+
 Json build_kitchen_sales_package(Connection& conn, const QString& date_from, const QString& date_to,
                                  bool include_images, const Clock& clock) {
     ItemLookup lookup(conn);
@@ -501,18 +1184,7 @@ PackageCounts write_kitchen_sales_package(Connection& conn, const QString& date_
     }
 
     // The file names the lines to link before its invoices: they are counted first, without the text.
-    qint64 unresolved = 0;
-    {
-        Summary unused;
-        each_invoice(conn, date_from, date_to, lookup, [&](const Row&, const std::vector<Line>& lines, bool) {
-            unresolved += std::count_if(lines.begin(), lines.end(), [](const Line& line) {
-                return line.match_status == MANUAL_LINK_REQUIRED;
-            });
-            if (progress != nullptr) {
-                progress->check();
-            }
-        });
-    }
+    const qint64 unresolved = lines_to_link(conn, date_from, date_to, lookup, progress);
 
     // Then the file and the checksum together, the invoices written as they are read. The canonical
     // text's members are in key order: the invoices' count and everything before them are known
@@ -528,28 +1200,50 @@ PackageCounts write_kitchen_sales_package(Connection& conn, const QString& date_
     hash.addData(around_invoices(members(Json::Array()), canonical).first.toUtf8());
     hash.addData(QByteArrayView("["));
     put(out, around_invoices(members(Json::Array()), file).first);
-    // An element of the list sits two levels in: every line of it is indented by as much again.
-    const QString element_line = file.line_end + QString(2 * file.indent, QLatin1Char(' '));
-    Summary summary;
+    ByteSummary summary;
     qint64 counted = 0;
     qint64 written = 0;
-    each_invoice(
-        conn, date_from, date_to, lookup, [&](const Row& row, const std::vector<Line>& lines, bool returned) {
-            const Json invoice = invoice_json(row, lines, returned, head.device_id, summary, counted);
-            if (written > 0) {
-                hash.addData(QByteArrayView(","));
+    {
+        PeriodReader reader(conn, date_from, date_to, lookup);
+        InvoiceWriter writer(head.device_id);
+        InvoiceText invoice;
+        LineText line;
+        QByteArray canonical_text;
+        QByteArray file_text;
+        // The file is written in pieces of about this size.
+        constexpr qsizetype PIECE = 256 * 1024;
+        BackgroundHash hasher(hash);
+        const auto flush = [&] {
+            hasher.add(std::exchange(canonical_text, QByteArray()));
+            if (out.write(file_text) != file_text.size()) {
+                throw std::runtime_error(out.errorString().isEmpty() ? std::string("cannot write the package")
+                                                                     : out.errorString().toStdString());
             }
-            hash.addData(to_json(invoice, canonical).toUtf8());
-            QString element = to_json(invoice, file);
-            element.replace(file.line_end, element_line);
-            put(out, (written++ > 0 ? QStringLiteral(",") : QStringLiteral("[")) + element_line + element);
+            file_text.clear();
+        };
+        while (reader.next(invoice)) {
+            writer.begin();
+            while (reader.next_line(invoice.id, line)) {
+                counted += line.match_status == &MANUAL_LINK_REQUIRED ? 1 : 0;
+                summary.merge(line, invoice.returned);
+                writer.add_line(line);
+            }
+            canonical_text += written > 0 ? "," : "";
+            file_text += written++ > 0 ? "," : "[";
+            writer.end(invoice, canonical_text, file_text);
+            if (file_text.size() >= PIECE) {
+                flush();
+            }
             if (progress != nullptr) {
                 progress->add_done();
                 if (written % 256 == 0) {
                     progress->check();
                 }
             }
-        });
+        }
+        flush();
+        hasher.finish();
+    }
     if (written != invoice_count || counted != unresolved) {
         throw std::runtime_error("the invoices changed while the package was written");
     }
