@@ -1,14 +1,14 @@
 #include "ledger/ledger_components.h"
 
 #include "ledger/alert_check.h"
-#include "ledger/archive_controller.h"
+#include "ledger/archive/archive_controller.h"
 #include "ledger/dashboard_page.h"
 #include "ledger/employees_page.h"
 #include "ledger/entry_page.h"
 #include "ledger/finance_card.h"
-#include "ledger/midnight_controller.h"
 #include "ledger/notes_page.h"
 #include "ledger/refresh_hub.h"
+#include "ledger/relay/midnight_controller.h"
 #include "ledger/stock_page.h"
 #include "shell/registry.h"
 

@@ -1,8 +1,8 @@
 #include "pos/pos_components.h"
 
-#include "pos/cashier_controller.h"
-#include "pos/items_page.h"
-#include "pos/print_controller.h"
+#include "pos/cashier/cashier_controller.h"
+#include "pos/catalogue/items_page.h"
+#include "pos/printing/print_controller.h"
 #include "shell/registry.h"
 
 namespace nuvra {

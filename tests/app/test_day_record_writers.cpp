@@ -6,9 +6,9 @@
 #include "core/database.h"
 #include "ledger/calendar.h"
 #include "ledger/entry_page.h"
-#include "pos/cashier_controller.h"
-#include "pos/cashier_page.h"
-#include "pos/cashier_widgets.h"
+#include "pos/cashier/cashier_controller.h"
+#include "pos/cashier/cashier_page.h"
+#include "pos/cashier/cashier_widgets.h"
 #include "pos/logic/catalogue_store.h"
 #include "window_fixture.h"
 

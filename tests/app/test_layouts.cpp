@@ -11,7 +11,7 @@
 #include "core/settings_keys.h"
 #include "history.h"
 #include "layout_audit.h"
-#include "pos/cashier_widgets.h"
+#include "pos/cashier/cashier_widgets.h"
 #include "pos/logic/catalogue_store.h"
 #include "shell/first_run_dialog.h"
 #include "shell/login_dialog.h"

@@ -6,8 +6,8 @@
 
 #include "core/errorlog.h"
 
-#include "ledger/close_relay.h"
 #include "ledger/logic/day_records.h"
+#include "ledger/relay/close_relay.h"
 #include "shell/api/ledger.h"
 #include "stand_ins.h"
 #include "window_fixture.h"

@@ -10,8 +10,8 @@
 #include "ledger/logic/day_records.h"
 #include "ledger/logic/finance_rules.h"
 #include "ledger/logic/ledger_store.h"
-#include "ledger/midnight_controller.h"
-#include "ledger/relay_edit_dialog.h"
+#include "ledger/relay/midnight_controller.h"
+#include "ledger/relay/relay_edit_dialog.h"
 #include "window_fixture.h"
 
 using namespace nuvra;

@@ -6,8 +6,8 @@
 #include <QValidator>
 
 #include "core/settings_keys.h"
-#include "ledger/archive_controller.h"
-#include "ledger/archive_dialog.h"
+#include "ledger/archive/archive_controller.h"
+#include "ledger/archive/archive_dialog.h"
 #include "ledger/logic/day_records.h"
 #include "ledger/logic/finance_rules.h"
 #include "ledger/logic/ledger_store.h"

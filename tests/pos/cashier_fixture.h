@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "core/database.h"
-#include "pos/cashier_controller.h"
-#include "pos/cashier_page.h"
-#include "pos/cashier_widgets.h"
-#include "pos/items_page.h"
+#include "pos/cashier/cashier_controller.h"
+#include "pos/cashier/cashier_page.h"
+#include "pos/cashier/cashier_widgets.h"
+#include "pos/catalogue/items_page.h"
 #include "pos/logic/catalogue_store.h"
 #include "shell/api/ledger.h"
 #include "shell/api/pos.h"

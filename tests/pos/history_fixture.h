@@ -13,9 +13,9 @@
 
 #include "cashier_fixture.h"
 #include "core/textforms.h"
-#include "pos/daily_report_dialog.h"
-#include "pos/history_dialog.h"
-#include "pos/print_controller.h"
+#include "pos/history/daily_report_dialog.h"
+#include "pos/history/history_dialog.h"
+#include "pos/printing/print_controller.h"
 #include "stand_ins.h"
 
 namespace nuvra::testing {

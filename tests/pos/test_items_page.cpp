@@ -8,8 +8,8 @@
 #include <QTest>
 
 #include "core/database.h"
-#include "pos/items_detail_dialog.h"
-#include "pos/items_page.h"
+#include "pos/catalogue/items_detail_dialog.h"
+#include "pos/catalogue/items_page.h"
 #include "pos/logic/catalogue_pictures.h"
 #include "pos/logic/catalogue_store.h"
 #include "window_fixture.h"

@@ -15,7 +15,7 @@
 
 #include "fake_platform.h"
 #include "platform/platform.h"
-#include "pos/receipt_job.h"
+#include "pos/printing/receipt_job.h"
 
 using namespace nuvra;
 using namespace nuvra::testing;

@@ -12,7 +12,7 @@
 #include "core/settings_keys.h"
 #include "pos/logic/beep_wav.h"
 #include "pos/logic/print_report.h"
-#include "pos/print_controller.h"
+#include "pos/printing/print_controller.h"
 #include "window_fixture.h"
 
 using namespace nuvra;

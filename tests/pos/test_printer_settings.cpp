@@ -5,7 +5,7 @@
 #include <QTest>
 
 #include "core/settings_keys.h"
-#include "pos/print_controller.h"
+#include "pos/printing/print_controller.h"
 #include "window_fixture.h"
 
 using namespace nuvra;
