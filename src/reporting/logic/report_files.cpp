@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -89,27 +90,24 @@ QTextTable* data_table(QTextFrame* frame) {
 class WidthRows {
 public:
     // `font` is the body cells' font.
-    explicit WidthRows(const QFont& font) : font_(font) {}
+    explicit WidthRows(const QFont& font) : metrics_(font) {}
 
     void add(const QStringList& row) {
-        const QFontMetricsF metrics(font_);
         for (qsizetype c = 0; c < row.size(); ++c) {
             if (size_t(c) >= widest_.size()) {
                 widest_.resize(size_t(c) + 1);
                 widest_word_.resize(size_t(c) + 1);
+                measured_.resize(size_t(c) + 1);
             }
-            const double width = metrics.horizontalAdvance(row[c]);
-            // The widest piece between two places where a line may break ("-12,345" may after its minus).
-            double word = 0;
-            QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, row[c]);
-            qsizetype from = 0;
-            while (breaks.toNextBoundary() >= 0) {
-                const qsizetype to = breaks.position();
-                word = std::max(word, metrics.horizontalAdvance(row[c].mid(from, to - from).trimmed()));
-                from = to;
+            // Most columns repeat a few texts (dates, amounts, names): each is measured once.
+            QHash<QString, Widths>& measured = measured_[size_t(c)];
+            auto found = measured.constFind(row[c]);
+            const Widths widths = found != measured.constEnd() ? *found : measure(row[c]);
+            if (found == measured.constEnd() && measured.size() < MEASURED_PER_COLUMN) {
+                measured.insert(row[c], widths);
             }
-            keep(widest_[size_t(c)], width, row);
-            keep(widest_word_[size_t(c)], word, row);
+            keep(widest_[size_t(c)], widths.whole, row);
+            keep(widest_word_[size_t(c)], widths.word, row);
         }
     }
 
@@ -127,6 +125,28 @@ public:
     }
 
 private:
+    struct Widths {
+        double whole = 0;
+        double word = 0;
+    };
+
+    // Enough for the texts a column repeats; a column of numbers each row its own stays this small.
+    static constexpr qsizetype MEASURED_PER_COLUMN = 4096;
+
+    Widths measure(const QString& text) const {
+        Widths widths{metrics_.horizontalAdvance(text), 0};
+        // The widest piece between two places where a line may break ("-12,345" may after its minus).
+        QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+        qsizetype from = 0;
+        while (breaks.toNextBoundary() >= 0) {
+            const qsizetype to = breaks.position();
+            widths.word =
+                std::max(widths.word, metrics_.horizontalAdvance(text.mid(from, to - from).trimmed()));
+            from = to;
+        }
+        return widths;
+    }
+
     struct Widest {
         double width = -1;
         QStringList row;
@@ -139,7 +159,8 @@ private:
         }
     }
 
-    QFont font_;
+    QFontMetricsF metrics_;
+    std::vector<QHash<QString, Widths>> measured_;
     std::vector<Widest> widest_;
     std::vector<Widest> widest_word_;
 };
