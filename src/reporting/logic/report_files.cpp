@@ -2,12 +2,14 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -18,8 +20,12 @@
 #include <QTextFrame>
 #include <QTextOption>
 #include <QTextTable>
+#include <QThread>
+#include <QThreadPool>
 #include <algorithm>
 #include <deque>
+#include <future>
+#include <map>
 #include <memory>
 #include <stdexcept>
 
@@ -84,27 +90,24 @@ QTextTable* data_table(QTextFrame* frame) {
 class WidthRows {
 public:
     // `font` is the body cells' font.
-    explicit WidthRows(const QFont& font) : font_(font) {}
+    explicit WidthRows(const QFont& font) : metrics_(font) {}
 
     void add(const QStringList& row) {
-        const QFontMetricsF metrics(font_);
         for (qsizetype c = 0; c < row.size(); ++c) {
             if (size_t(c) >= widest_.size()) {
                 widest_.resize(size_t(c) + 1);
                 widest_word_.resize(size_t(c) + 1);
+                measured_.resize(size_t(c) + 1);
             }
-            const double width = metrics.horizontalAdvance(row[c]);
-            // The widest piece between two places where a line may break ("-12,345" may after its minus).
-            double word = 0;
-            QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, row[c]);
-            qsizetype from = 0;
-            while (breaks.toNextBoundary() >= 0) {
-                const qsizetype to = breaks.position();
-                word = std::max(word, metrics.horizontalAdvance(row[c].mid(from, to - from).trimmed()));
-                from = to;
+            // Most columns repeat a few texts (dates, amounts, names): each is measured once.
+            QHash<QString, Widths>& measured = measured_[size_t(c)];
+            auto found = measured.constFind(row[c]);
+            const Widths widths = found != measured.constEnd() ? *found : measure(row[c]);
+            if (found == measured.constEnd() && measured.size() < MEASURED_PER_COLUMN) {
+                measured.insert(row[c], widths);
             }
-            keep(widest_[size_t(c)], width, row);
-            keep(widest_word_[size_t(c)], word, row);
+            keep(widest_[size_t(c)], widths.whole, row);
+            keep(widest_word_[size_t(c)], widths.word, row);
         }
     }
 
@@ -122,6 +125,28 @@ public:
     }
 
 private:
+    struct Widths {
+        double whole = 0;
+        double word = 0;
+    };
+
+    // Enough for the texts a column repeats; a column of numbers each row its own stays this small.
+    static constexpr qsizetype MEASURED_PER_COLUMN = 4096;
+
+    Widths measure(const QString& text) const {
+        Widths widths{metrics_.horizontalAdvance(text), 0};
+        // The widest piece between two places where a line may break ("-12,345" may after its minus).
+        QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+        qsizetype from = 0;
+        while (breaks.toNextBoundary() >= 0) {
+            const qsizetype to = breaks.position();
+            widths.word =
+                std::max(widths.word, metrics_.horizontalAdvance(text.mid(from, to - from).trimmed()));
+            from = to;
+        }
+        return widths;
+    }
+
     struct Widest {
         double width = -1;
         QStringList row;
@@ -134,7 +159,8 @@ private:
         }
     }
 
-    QFont font_;
+    QFontMetricsF metrics_;
+    std::vector<QHash<QString, Widths>> measured_;
     std::vector<Widest> widest_;
     std::vector<Widest> widest_word_;
 };
@@ -173,11 +199,39 @@ std::vector<int> row_pages(const QTextDocument& document) {
     return pages;
 }
 
+// A run's document laid out, and the page (from 0) on which each body row of its data table begins.
+struct LaidRun {
+    std::unique_ptr<QTextDocument> document;
+    std::vector<int> pages;
+};
+
+// Lays a run out on the calling thread, to be drawn by `drawer`.
+LaidRun lay_out(const QString& html, QThread* drawer) {
+    LaidRun run{std::make_unique<QTextDocument>(), {}};
+    prepare_document(*run.document, html, LANDSCAPE_PAGE);
+    run.pages = row_pages(*run.document);
+    run.document->moveToThread(drawer);
+    return run;
+}
+
+// Takes in a run laid out on another thread: the layout's timers move with it, registered again on
+// this thread so that they stop here.
+LaidRun taken_in(LaidRun run) {
+    QCoreApplication::sendPostedEvents(run.document.get(), QEvent::MetaCall);
+    QCoreApplication::sendPostedEvents(run.document->documentLayout(), QEvent::MetaCall);
+    return run;
+}
+
 // The PDF of a tabular report, drawn from the rows handed to it a few pages at a time. Each run of
 // pages is one document: the first holds the heading and the first rows; every later one begins with a
 // hidden page of the width rows and enough copies of one of them to fill it, so that its rows continue
 // on the next page as the whole report's table continues from page to page (the header row repeated,
 // the same columns), and only that page and those after it are drawn.
+//
+// Laying a run out is most of the work, and a run depends on the one before only through the row its
+// first page begins with. Later runs are laid out ahead on other threads from the row they would begin
+// with if the runs before them draw as many rows as the last one did; a run whose guess was wrong is laid
+// out again from its true first row, so the pages are the same either way.
 class TabularPages {
 public:
     TabularPages(const TabularReport& frame, const ReportHeading& heading,
@@ -196,24 +250,28 @@ public:
         width_row_count_ = qsizetype(width_rows.size());
         // As low as a row can be, so that no row of the run fits below the copies.
         filler_ = tabular_row_html(QStringList(frame.headers.size(), QStringLiteral("0")), 0, true);
+        // The timers of a run laid out elsewhere need an event dispatcher here to stop on.
+        ahead_count_ = QThread::currentThread()->eventDispatcher() != nullptr
+                           ? std::clamp(QThread::idealThreadCount(), 2, 8)
+                           : 1;
+        threads_.setMaxThreadCount(ahead_count_);
     }
 
     void add(const QStringList& row) {
-        pending_.push_back(tabular_row_html(row, next_index_++, true));
-        if (qsizetype(pending_.size()) >= run_rows_) {
-            draw_run(false);
-        }
+        rows_.push_back(tabular_row_html(row, base_ + qint64(rows_.size()), true));
+        pump(false);
     }
 
     void finish() {
-        draw_run(true);
+        pump(true);
         if (!painter_.end()) {
             throw std::runtime_error("the PDF could not be drawn");
         }
     }
 
 private:
-    QString run_html(bool last) const {
+    // The document of the run of `count` rows from `first`; `last` runs end the report.
+    QString run_html(qint64 first, qint64 count, bool last) const {
         QString html = parts_.start;
         if (first_run_) {
             html += parts_.heading;
@@ -222,8 +280,8 @@ private:
         if (!first_run_) {
             html += hidden_page_;
         }
-        for (const QString& row : pending_) {
-            html += row;
+        for (qint64 i = first; i < first + count; ++i) {
+            html += rows_[size_t(i - base_)];
         }
         if (first_run_ && !last) {
             // After rows that go on past this run: on a page that is not drawn.
@@ -274,49 +332,131 @@ private:
         }
     }
 
-    // Draws the pending rows' whole pages; `last` draws every page, the note and the footer with them.
-    void draw_run(bool last) {
-        if (!first_run_ && hidden_page_.isEmpty()) {
-            make_hidden_page();
+    // A run laid out ahead from a row no run begins with, or left when the drawing stops.
+    static void discard(std::future<LaidRun>& run) noexcept {
+        try {
+            taken_in(run.get());
+        } catch (...) {
+            // It failed to lay out: nothing of it is left.
         }
-        QTextDocument document;
-        prepare_document(document, run_html(last), LANDSCAPE_PAGE);
-        const int first_page = first_run_ ? 0 : hidden_pages_;
-        if (last) {
-            draw(document, first_page, document.pageCount());
-            return;
+    }
+
+    void discard_ahead() noexcept {
+        for (auto& [first, run] : ahead_) {
+            discard(run);
         }
-        std::vector<int> pages = row_pages(document);
-        const size_t skipped = first_run_ ? 0 : size_t(hidden_rows_);
-        const int open_page = pages[skipped + pending_.size() - 1];
-        if (open_page == first_page) {
-            // Not one page is whole yet.
-            run_rows_ *= 2;
-            return;
+        ahead_.clear();
+    }
+
+    // Starts laying out the later runs that the rows read so far allow.
+    void lay_out_ahead(qint64 end) {
+        while (!ahead_.empty() && ahead_.begin()->first < first_row_) {
+            discard(ahead_.begin()->second);
+            ahead_.erase(ahead_.begin());
         }
-        draw(document, first_page, open_page);
-        // The rows of the page still open begin the next run.
-        const auto drawn = qsizetype(std::count_if(pages.begin() + qsizetype(skipped),
-                                                   pages.begin() + qsizetype(skipped + pending_.size()),
-                                                   [open_page](int page) { return page < open_page; }));
-        pending_.erase(pending_.begin(), pending_.begin() + drawn);
-        first_run_ = false;
+        // Until a later run is drawn, how many rows one draws is not known.
+        const int guesses = last_drawn_ > 0 ? ahead_count_ : 1;
+        for (int i = 0; i < guesses; ++i) {
+            const qint64 first = first_row_ + i * last_drawn_;
+            if (first + run_rows_ > end) {
+                break;
+            }
+            if (!ahead_.contains(first)) {
+                auto task = std::make_shared<std::packaged_task<LaidRun()>>(
+                    [html = run_html(first, run_rows_, false), drawer = QThread::currentThread()] {
+                        return lay_out(html, drawer);
+                    });
+                ahead_.emplace(first, task->get_future());
+                if (ahead_count_ > 1) {
+                    threads_.start([task] { (*task)(); });
+                } else {
+                    (*task)();
+                }
+            }
+        }
+    }
+
+    // Draws the whole pages of the runs the rows read so far complete; `at_end` draws every page that
+    // is left, the note and the footer with them.
+    void pump(bool at_end) {
+        for (;;) {
+            const qint64 end = base_ + qint64(rows_.size());
+            const bool last = end - first_row_ < run_rows_;
+            if (!at_end && (last || (!first_run_ && end < first_row_ + run_rows_ * ahead_count_))) {
+                return;
+            }
+            const int first_page = first_run_ ? 0 : hidden_pages_;
+            if (last) {
+                const LaidRun run =
+                    lay_out(run_html(first_row_, end - first_row_, true), QThread::currentThread());
+                draw(*run.document, first_page, run.document->pageCount());
+                return;
+            }
+            LaidRun run;
+            if (first_run_) {
+                run = lay_out(run_html(first_row_, run_rows_, false), QThread::currentThread());
+            } else {
+                lay_out_ahead(end);
+                run = taken_in(ahead_.extract(first_row_).mapped().get());
+            }
+            const size_t skipped = first_run_ ? 0 : size_t(hidden_rows_);
+            const int open_page = run.pages[skipped + size_t(run_rows_) - 1];
+            if (open_page == first_page) {
+                // Not one page is whole yet.
+                run_rows_ *= 2;
+                discard_ahead();
+                continue;
+            }
+            draw(*run.document, first_page, open_page);
+            // The rows of the page still open begin the next run.
+            const auto drawn = qint64(std::count_if(run.pages.begin() + qsizetype(skipped),
+                                                    run.pages.begin() + qsizetype(skipped) + run_rows_,
+                                                    [open_page](int page) { return page < open_page; }));
+            first_row_ += drawn;
+            while (base_ < first_row_) {
+                rows_.pop_front();
+                ++base_;
+            }
+            if (first_run_) {
+                first_run_ = false;
+                make_hidden_page();
+            } else {
+                last_drawn_ = drawn;
+            }
+        }
     }
 
     TabularDocumentParts parts_;
     QPdfWriter writer_;
     QPainter painter_;
     WorkProgress* progress_;
+    // Qt's text layout starts timers, which need threads started by Qt.
+    QThreadPool threads_;
     QString width_rows_;
     qsizetype width_row_count_ = 0;
     QString filler_;
     QString hidden_page_;
     qsizetype hidden_rows_ = 0;
     int hidden_pages_ = 0;
-    std::deque<QString> pending_;
-    qint64 next_index_ = 0;
+    // The rows not drawn yet, from row `base_`; the next run begins with row `first_row_`.
+    std::deque<QString> rows_;
+    qint64 base_ = 0;
+    qint64 first_row_ = 0;
     // About ten pages of rows.
-    qsizetype run_rows_ = 200;
+    qint64 run_rows_ = 200;
+    qint64 last_drawn_ = 0;
+    // How many runs are laid out at once; 1 lays each out here when it is drawn.
+    int ahead_count_ = 1;
+    // Later runs being laid out, by their first row; each destroyed only once laid out.
+    std::map<qint64, std::future<LaidRun>> ahead_;
+    // Drops the runs not begun and takes in those being laid out, so that none outlives this.
+    struct Discard {
+        TabularPages& pages;
+        ~Discard() {
+            pages.threads_.clear();
+            pages.discard_ahead();
+        }
+    } discard_{*this};
     qint64 pages_ = 0;
     bool first_run_ = true;
 };
