@@ -24,9 +24,8 @@
 #include "core/database.h"
 #include "core/errorlog.h"
 #include "platform/platform.h"
-#include "shell/first_run_dialog.h"
-#include "shell/login_dialog.h"
 #include "shell/main_window.h"
+#include "shell/registry.h"
 #include "ui/dialog_looks.h"
 #include "ui/theme.h"
 
@@ -175,8 +174,7 @@ int run_program(platform::Platform& platform, const Clock& clock, const Componen
             if (db.user_count() == 0) {
                 // Nothing of the set-up could be stored.
                 db.require_writable();
-                FirstRunDialog setup(db);
-                if (setup.exec() != QDialog::Accepted) {
+                if (!components.first_run(db)) {
                     db.close();
                     return 0;
                 }
@@ -187,19 +185,15 @@ int run_program(platform::Platform& platform, const Clock& clock, const Componen
         return database_failure(failure);
     }
 
-    QString user;
-    {
-        LoginDialog login(db_path);
-        if (login.exec() != QDialog::Accepted) {
-            return 0;
-        }
-        user = login.logged_user.value_or(QString());
+    const std::optional<QString> user = components.sign_in(db_path, nullptr);
+    if (!user) {
+        return 0;
     }
 
     std::unique_ptr<MainWindow> window;
     try {
         window =
-            std::make_unique<MainWindow>(std::make_unique<DB>(db_path), user, platform, clock, components);
+            std::make_unique<MainWindow>(std::make_unique<DB>(db_path), *user, platform, clock, components);
     } catch (const std::exception& failure) {
         return database_failure(failure);
     }

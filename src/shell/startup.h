@@ -19,7 +19,8 @@ class Platform;
 int run_app(int argc, char** argv, const ComponentSet& components);
 
 // Start-up on an existing application object: the first-run set-up when the database holds no
-// user, the sign-in, then the main window until the application quits. 0 when the set-up or the
+// user, the sign-in (both through the functions of `components`, which it needs), then the main window
+// until the application quits. 0 when the set-up or the
 // sign-in is cancelled; 1 when the database cannot be opened.
 int run_program(platform::Platform& platform, const Clock& clock, const ComponentSet& components);
 

@@ -10,7 +10,7 @@
 
 #include "admin/logic/sign_in_rules.h"
 #include "core/config.h"
-#include "shell/launch_painters.h"
+#include "ui/launch_painters.h"
 
 class QComboBox;
 class QFrame;

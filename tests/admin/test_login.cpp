@@ -8,10 +8,10 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "admin/login_dialog.h"
 #include "core/config.h"
 #include "core/database.h"
 #include "fixtures.h"
-#include "shell/login_dialog.h"
 
 using namespace nuvra;
 using nuvra::testing::make_database;

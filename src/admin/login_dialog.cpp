@@ -1,4 +1,4 @@
-#include "shell/login_dialog.h"
+#include "admin/login_dialog.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -13,8 +13,8 @@
 #include <QVBoxLayout>
 
 #include "core/database.h"
-#include "shell/round_picture.h"
 #include "ui/charts.h"
+#include "ui/round_picture.h"
 #include "ui/theme.h"
 #include "ui/touch.h"
 
