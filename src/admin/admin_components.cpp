@@ -9,8 +9,8 @@ namespace nuvra {
 
 void add_admin_components(ComponentSet& set) {
     set.controllers.push_back([](Shell& shell, QObject* parent) { return new UsersRoles(shell, parent); });
-    set.sign_in = [](const QString& db_path, QWidget* parent) -> std::optional<QString> {
-        LoginDialog dialog(db_path, parent);
+    set.sign_in = [](const QString& db_path, Connection* opened, QWidget* parent) -> std::optional<QString> {
+        LoginDialog dialog(db_path, parent, opened);
         if (dialog.exec() != QDialog::Accepted) {
             return std::nullopt;
         }

@@ -351,7 +351,7 @@ void MainWindow::hide_launch_screen() {
 
 void MainWindow::_lock() {
     hide();
-    const std::optional<QString> user = sign_in_(db_->path(), this);
+    const std::optional<QString> user = sign_in_(db_->path(), nullptr, this);
     if (!user) {
         shutdown();
         QApplication::quit();

@@ -150,26 +150,30 @@ bool install_language(QCoreApplication& app) {
     return true;
 }
 
-bool needs_first_run(const QString& db_path) {
+std::unique_ptr<Connection> open_with_users(const QString& db_path) {
     if (!QFileInfo::exists(db_path)) {
-        return true;
+        return nullptr;
     }
     try {
-        Connection connection(db_path, Connection::Mode::ReadOnly);
-        if (!connection.table_exists(QStringLiteral("users"))) {
-            return true;
+        auto connection = std::make_unique<Connection>(db_path, Connection::Mode::ReadOnly);
+        if (!connection->table_exists(QStringLiteral("users")) ||
+            connection->scalar(QStringLiteral("SELECT COUNT(*) FROM users")).toInt() == 0) {
+            return nullptr;
         }
-        return connection.scalar(QStringLiteral("SELECT COUNT(*) FROM users")).toInt() == 0;
+        return connection;
     } catch (const DbError&) {
         // Opening it through the data store will tell what is wrong.
-        return true;
+        return nullptr;
     }
 }
 
 int run_program(platform::Platform& platform, const Clock& clock, const ComponentSet& components) {
     const QString db_path = APP_DB();
+    // The sign-in reads what it shows over the connection that found a user.
+    std::unique_ptr<Connection> reader;
     try {
-        if (needs_first_run(db_path)) {
+        reader = open_with_users(db_path);
+        if (reader == nullptr) {
             DB db(db_path);
             if (db.user_count() == 0) {
                 // Nothing of the set-up could be stored.
@@ -185,7 +189,8 @@ int run_program(platform::Platform& platform, const Clock& clock, const Componen
         return database_failure(failure);
     }
 
-    const std::optional<QString> user = components.sign_in(db_path, nullptr);
+    const std::optional<QString> user = components.sign_in(db_path, reader.get(), nullptr);
+    reader.reset();
     if (!user) {
         return 0;
     }

@@ -5,10 +5,12 @@
 class QCoreApplication;
 class QWidget;
 #include <QString>
+#include <memory>
 
 namespace nuvra {
 
 class Clock;
+class Connection;
 struct ComponentSet;
 namespace platform {
 class Platform;
@@ -32,8 +34,9 @@ bool install_language(QCoreApplication& app);
 // The database error box: "تعذر فتح قاعدة البيانات:" and the error's text, over `parent`.
 void show_database_error(QWidget* parent, const QString& text);
 
-// True when the database file is missing or holds no user.
-bool needs_first_run(const QString& db_path);
+// The database file opened read-only when it holds a user; none when it is missing, cannot be opened or
+// holds no user, so that the first-run set-up must come first.
+std::unique_ptr<Connection> open_with_users(const QString& db_path);
 
 // Hides every tool tip of the application.
 class DisableToolTips : public QObject {

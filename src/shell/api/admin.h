@@ -11,6 +11,7 @@ class QWidget;
 
 namespace nuvra {
 
+class Connection;
 class DB;
 
 class IdentityListener {
@@ -28,8 +29,11 @@ public:
 };
 
 // Runs the sign-in over the database file at `db_path` modally, over `parent` (none at the start): the
-// login name of the user who signed in, no value when the dialog was closed.
-using RunSignIn = std::function<std::optional<QString>(const QString& db_path, QWidget* parent)>;
+// login name of the user who signed in, no value when the dialog was closed. What the dialog shows as it
+// opens is read over `opened` when it is given (a connection to that file, used only as the dialog
+// opens), else over one of its own.
+using RunSignIn =
+    std::function<std::optional<QString>(const QString& db_path, Connection* opened, QWidget* parent)>;
 
 // Runs the set-up of a database that holds no user modally: true once the shop's name and the first
 // administrator are written, false when it was closed, writing nothing.
