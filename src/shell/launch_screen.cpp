@@ -18,11 +18,11 @@
 #include "core/database.h"
 #include "core/settings_keys.h"
 #include "shell/api/pos.h"
-#include "shell/launch_painters.h"
 #include "shell/registry.h"
-#include "shell/round_picture.h"
 #include "shell/shell.h"
 #include "shell/shell_rules.h"
+#include "ui/launch_painters.h"
+#include "ui/round_picture.h"
 #include "ui/theme.h"
 
 namespace nuvra {

@@ -24,7 +24,6 @@
 #include "shell/blocked_dialog.h"
 #include "shell/integrity_check.h"
 #include "shell/launch_screen.h"
-#include "shell/login_dialog.h"
 #include "shell/shell_rules.h"
 #include "shell/topbar.h"
 #include "ui/dialog_looks.h"
@@ -50,7 +49,8 @@ MainWindow::MainWindow(std::unique_ptr<DB> db, const QString& username, platform
       platform_(platform),
       clock_(clock),
       settings_cards_(std::move(components.settings_cards)),
-      first_visit_pages_(std::move(components.first_visit_pages)) {
+      first_visit_pages_(std::move(components.first_visit_pages)),
+      sign_in_(std::move(components.sign_in)) {
     _load_cfg();
     _backup_mgr = std::make_unique<BackupManager>(db_->path(), clock_);
     // Copies cut short by a crash or a power cut leave their temporary files behind.
@@ -351,13 +351,13 @@ void MainWindow::hide_launch_screen() {
 
 void MainWindow::_lock() {
     hide();
-    LoginDialog dialog(db_->path(), this);
-    if (dialog.exec() != QDialog::Accepted) {
+    const std::optional<QString> user = sign_in_(db_->path(), nullptr, this);
+    if (!user) {
         shutdown();
         QApplication::quit();
         return;
     }
-    current_user_ = dialog.logged_user.value_or(QString());
+    current_user_ = *user;
     _launch_overlay->hide();
     _launch_overlay->deleteLater();
     _launch_overlay = new LaunchScreen(*this, centralWidget());

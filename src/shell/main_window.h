@@ -105,6 +105,7 @@ private:
     WindowFields fields_;
     std::map<SettingsCard, CardFactory> settings_cards_;
     std::map<int, PageFactory> first_visit_pages_;
+    RunSignIn sign_in_;
     TopBar* topbar_ = nullptr;
     QStackedWidget* stack_ = nullptr;
     NotifBar* notif_bar_ = nullptr;

@@ -5,6 +5,7 @@
 #include <map>
 #include <vector>
 
+#include "shell/api/admin.h"
 #include "shell/shell.h"
 
 class QObject;
@@ -12,9 +13,6 @@ class QWidget;
 
 namespace nuvra {
 
-// admin.h
-class IdentityListener;
-class UsersRolesComponent;
 // ledger.h
 class AlertComponent;
 class ArchiveComponent;
@@ -100,6 +98,11 @@ struct ComponentSet {
     std::map<int, PageFactory> first_visit_pages;
     std::vector<ControllerFactory> controllers;
     std::map<SettingsCard, CardFactory> settings_cards;
+    // The administration's dialogs that run without a window's components: the start runs the
+    // first-run set-up and the sign-in, the lock runs the sign-in again. Both are needed there; the
+    // program's set has them (add_admin_components).
+    RunSignIn sign_in;
+    RunFirstRun first_run;
 };
 
 }  // namespace nuvra

@@ -27,10 +27,10 @@
 #include "shell/api/reporting.h"
 #include "shell/backup_commands.h"
 #include "shell/registry.h"
-#include "shell/round_picture.h"
 #include "shell/shell.h"
 #include "shell/store_identity.h"
 #include "ui/card_parts.h"
+#include "ui/round_picture.h"
 #include "ui/theme.h"
 #include "ui/widgets.h"
 

@@ -24,9 +24,8 @@
 #include "core/database.h"
 #include "core/errorlog.h"
 #include "platform/platform.h"
-#include "shell/first_run_dialog.h"
-#include "shell/login_dialog.h"
 #include "shell/main_window.h"
+#include "shell/registry.h"
 #include "ui/dialog_looks.h"
 #include "ui/theme.h"
 
@@ -151,32 +150,35 @@ bool install_language(QCoreApplication& app) {
     return true;
 }
 
-bool needs_first_run(const QString& db_path) {
+std::unique_ptr<Connection> open_with_users(const QString& db_path) {
     if (!QFileInfo::exists(db_path)) {
-        return true;
+        return nullptr;
     }
     try {
-        Connection connection(db_path, Connection::Mode::ReadOnly);
-        if (!connection.table_exists(QStringLiteral("users"))) {
-            return true;
+        auto connection = std::make_unique<Connection>(db_path, Connection::Mode::ReadOnly);
+        if (!connection->table_exists(QStringLiteral("users")) ||
+            connection->scalar(QStringLiteral("SELECT COUNT(*) FROM users")).toInt() == 0) {
+            return nullptr;
         }
-        return connection.scalar(QStringLiteral("SELECT COUNT(*) FROM users")).toInt() == 0;
+        return connection;
     } catch (const DbError&) {
         // Opening it through the data store will tell what is wrong.
-        return true;
+        return nullptr;
     }
 }
 
 int run_program(platform::Platform& platform, const Clock& clock, const ComponentSet& components) {
     const QString db_path = APP_DB();
+    // The sign-in reads what it shows over the connection that found a user.
+    std::unique_ptr<Connection> reader;
     try {
-        if (needs_first_run(db_path)) {
+        reader = open_with_users(db_path);
+        if (reader == nullptr) {
             DB db(db_path);
             if (db.user_count() == 0) {
                 // Nothing of the set-up could be stored.
                 db.require_writable();
-                FirstRunDialog setup(db);
-                if (setup.exec() != QDialog::Accepted) {
+                if (!components.first_run(db)) {
                     db.close();
                     return 0;
                 }
@@ -187,19 +189,16 @@ int run_program(platform::Platform& platform, const Clock& clock, const Componen
         return database_failure(failure);
     }
 
-    QString user;
-    {
-        LoginDialog login(db_path);
-        if (login.exec() != QDialog::Accepted) {
-            return 0;
-        }
-        user = login.logged_user.value_or(QString());
+    const std::optional<QString> user = components.sign_in(db_path, reader.get(), nullptr);
+    reader.reset();
+    if (!user) {
+        return 0;
     }
 
     std::unique_ptr<MainWindow> window;
     try {
         window =
-            std::make_unique<MainWindow>(std::make_unique<DB>(db_path), user, platform, clock, components);
+            std::make_unique<MainWindow>(std::make_unique<DB>(db_path), *user, platform, clock, components);
     } catch (const std::exception& failure) {
         return database_failure(failure);
     }

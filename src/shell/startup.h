@@ -5,10 +5,12 @@
 class QCoreApplication;
 class QWidget;
 #include <QString>
+#include <memory>
 
 namespace nuvra {
 
 class Clock;
+class Connection;
 struct ComponentSet;
 namespace platform {
 class Platform;
@@ -19,7 +21,8 @@ class Platform;
 int run_app(int argc, char** argv, const ComponentSet& components);
 
 // Start-up on an existing application object: the first-run set-up when the database holds no
-// user, the sign-in, then the main window until the application quits. 0 when the set-up or the
+// user, the sign-in (both through the functions of `components`, which it needs), then the main window
+// until the application quits. 0 when the set-up or the
 // sign-in is cancelled; 1 when the database cannot be opened.
 int run_program(platform::Platform& platform, const Clock& clock, const ComponentSet& components);
 
@@ -31,8 +34,9 @@ bool install_language(QCoreApplication& app);
 // The database error box: "تعذر فتح قاعدة البيانات:" and the error's text, over `parent`.
 void show_database_error(QWidget* parent, const QString& text);
 
-// True when the database file is missing or holds no user.
-bool needs_first_run(const QString& db_path);
+// The database file opened read-only when it holds a user; none when it is missing, cannot be opened or
+// holds no user, so that the first-run set-up must come first.
+std::unique_ptr<Connection> open_with_users(const QString& db_path);
 
 // Hides every tool tip of the application.
 class DisableToolTips : public QObject {

@@ -10,8 +10,8 @@
 #include "shell/api/admin.h"
 #include "shell/api/ledger.h"
 #include "shell/registry.h"
-#include "shell/round_picture.h"
 #include "shell/shell.h"
+#include "ui/round_picture.h"
 
 namespace nuvra {
 

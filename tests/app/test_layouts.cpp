@@ -6,6 +6,8 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include "admin/first_run_dialog.h"
+#include "admin/login_dialog.h"
 #include "app/program_components.h"
 #include "core/database.h"
 #include "core/settings_keys.h"
@@ -13,8 +15,6 @@
 #include "layout_audit.h"
 #include "pos/cashier/cashier_widgets.h"
 #include "pos/logic/catalogue_store.h"
-#include "shell/first_run_dialog.h"
-#include "shell/login_dialog.h"
 #include "shell/topbar.h"
 #include "window_fixture.h"
 

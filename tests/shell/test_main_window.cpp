@@ -11,6 +11,7 @@
 #include <QStackedWidget>
 #include <QTest>
 
+#include "admin/admin_components.h"
 #include "core/database.h"
 #include "core/errorlog.h"
 #include "fake_platform.h"
@@ -20,7 +21,6 @@
 #include "shell/blocked_dialog.h"
 #include "shell/integrity_check.h"
 #include "shell/launch_screen.h"
-#include "shell/login_dialog.h"
 #include "shell/main_window.h"
 #include "shell/topbar.h"
 #include "stand_ins.h"
@@ -95,6 +95,7 @@ class TestMainWindow : public QObject {
 
     ComponentSet fakes() {
         ComponentSet set;
+        add_admin_components(set);
         set.controllers.push_back([this](Shell& shell, QObject* parent) {
             cashier = new FakeCashier(shell, parent);
             return cashier;

@@ -11,14 +11,13 @@
 #include <QTest>
 #include <QTimer>
 
+#include "admin/admin_components.h"
 #include "core/config.h"
 #include "core/database.h"
 #include "core/errorlog.h"
 #include "fake_platform.h"
 #include "fixtures.h"
 #include "modal.h"
-#include "shell/first_run_dialog.h"
-#include "shell/login_dialog.h"
 #include "shell/main_window.h"
 #include "shell/startup.h"
 
@@ -26,6 +25,13 @@ using namespace nuvra;
 using namespace nuvra::testing;
 
 namespace {
+
+// The program's sign-in and first-run, with the rest of the administration.
+ComponentSet with_administration() {
+    ComponentSet set;
+    add_admin_components(set);
+    return set;
+}
 
 void type_into(QWidget* dialog, const char* name, const QString& text) {
     dialog->findChild<QLineEdit*>(QString::fromLatin1(name))->insert(text);
@@ -86,7 +92,7 @@ private Q_SLOTS:
         FakeClock clock;
         QString shown;
         ModalPilot pilot({reject_noting(shown)});
-        QCOMPARE(run_program(platform, clock, ComponentSet()), 0);
+        QCOMPARE(run_program(platform, clock, with_administration()), 0);
         QVERIFY2(pilot.problems().isEmpty(), qPrintable(pilot.problems()));
         QCOMPARE(shown, QStringLiteral("nuvra::FirstRunDialog"));
         QVERIFY(QFile::exists(dir.db_path()));
@@ -121,7 +127,7 @@ private Q_SLOTS:
         ModalPilot pilot({set_up, sign_in});
         bool window_seen = false;
         close_main_window_when_shown(window_seen);
-        QCOMPARE(run_program(platform, clock, ComponentSet()), 0);
+        QCOMPARE(run_program(platform, clock, with_administration()), 0);
         QVERIFY2(pilot.problems().isEmpty(), qPrintable(pilot.problems()));
         QVERIFY(window_seen);
         DB db(dir.db_path());
@@ -136,7 +142,7 @@ private Q_SLOTS:
         FakeClock clock;
         QString shown;
         ModalPilot pilot({reject_noting(shown)});
-        QCOMPARE(run_program(platform, clock, ComponentSet()), 0);
+        QCOMPARE(run_program(platform, clock, with_administration()), 0);
         QVERIFY2(pilot.problems().isEmpty(), qPrintable(pilot.problems()));
         QCOMPARE(shown, QStringLiteral("nuvra::LoginDialog"));
         for (QWidget* widget : QApplication::topLevelWidgets()) {
@@ -159,7 +165,7 @@ private Q_SLOTS:
             message = qobject_cast<QMessageBox*>(modal)->text();
             qobject_cast<QMessageBox*>(modal)->accept();
         }});
-        QCOMPARE(run_program(platform, clock, ComponentSet()), 1);
+        QCOMPARE(run_program(platform, clock, with_administration()), 1);
         QVERIFY2(pilot.problems().isEmpty(), qPrintable(pilot.problems()));
         error_log::close();
         QVERIFY(message.contains(QStringLiteral("file is not a database")));
@@ -186,7 +192,7 @@ private Q_SLOTS:
             }
             qobject_cast<QDialog*>(modal)->reject();
         }});
-        QCOMPARE(run_program(platform, clock, ComponentSet()), 1);
+        QCOMPARE(run_program(platform, clock, with_administration()), 1);
         QVERIFY2(pilot.problems().isEmpty(), qPrintable(pilot.problems()));
         QCOMPARE(shown, QStringLiteral("QMessageBox"));
         QCOMPARE(message, QStringLiteral("تعذر فتح قاعدة البيانات:\nattempt to write a readonly database"));

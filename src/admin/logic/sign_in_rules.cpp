@@ -8,9 +8,17 @@
 
 namespace nuvra {
 
-Brand read_brand(const QString& db_path) {
+namespace {
+
+QString failure_text(const std::exception& failure) {
+    if (const auto* database_failure = dynamic_cast<const DbError*>(&failure)) {
+        return database_failure->message();
+    }
+    return QString::fromUtf8(failure.what());
+}
+
+Brand read_brand(Connection& connection) {
     try {
-        Connection connection(db_path, Connection::Mode::ReadOnly);
         const QString store = read_setting(connection, settings_key::store_name).value_or(QString());
         const QString logo = read_setting(connection, settings_key::logo_path).value_or(QString());
         return {(store.isEmpty() ? APP_NAME : store).trimmed(), logo};
@@ -19,14 +27,42 @@ Brand read_brand(const QString& db_path) {
     }
 }
 
-std::vector<UserEntry> read_users(const QString& db_path) {
-    Connection connection(db_path, Connection::Mode::ReadOnly);
-    std::vector<UserEntry> users;
-    for (const Row& row :
-         connection.query(QStringLiteral("SELECT username, display_name FROM users ORDER BY id"))) {
-        users.push_back({row.text(QStringLiteral("display_name")), row.text(QStringLiteral("username"))});
+UserList read_users(Connection& connection) {
+    UserList list;
+    try {
+        for (const Row& row :
+             connection.query(QStringLiteral("SELECT username, display_name FROM users ORDER BY id"))) {
+            list.users.push_back(
+                {row.text(QStringLiteral("display_name")), row.text(QStringLiteral("username"))});
+        }
+    } catch (const std::exception& failure) {
+        return {{}, failure_text(failure)};
     }
-    return users;
+    return list;
+}
+
+}  // namespace
+
+UserList read_user_list(const QString& db_path) {
+    try {
+        Connection connection(db_path, Connection::Mode::ReadOnly);
+        return read_users(connection);
+    } catch (const std::exception& failure) {
+        return {{}, failure_text(failure)};
+    }
+}
+
+SignInStart read_sign_in_start(Connection& connection) {
+    return {read_brand(connection), read_users(connection)};
+}
+
+SignInStart read_sign_in_start(const QString& db_path) {
+    try {
+        Connection connection(db_path, Connection::Mode::ReadOnly);
+        return read_sign_in_start(connection);
+    } catch (const std::exception& failure) {
+        return {{APP_NAME, QString()}, {{}, failure_text(failure)}};
+    }
 }
 
 SignInResult check_sign_in(const QString& db_path, const QString& username, const QString& typed_password) {

@@ -5,6 +5,8 @@
 
 namespace nuvra {
 
+class Connection;
+
 // What the sign-in reads and checks. Every read opens the file read-only, so a missing file is never
 // created, and closes it at once.
 
@@ -14,17 +16,29 @@ struct Brand {
     QString logo_path;
 };
 
-// The stored shop name, or APP_NAME when it is missing or empty, trimmed; APP_NAME and no logo when
-// the file cannot be read.
-Brand read_brand(const QString& db_path);
-
 struct UserEntry {
     QString display_name;
     QString username;
 };
 
-// Every user, in id order. Throws DbError.
-std::vector<UserEntry> read_users(const QString& db_path);
+// Every user, in id order, or why they could not be read (the failure's text; empty when they were).
+struct UserList {
+    std::vector<UserEntry> users;
+    QString failure;
+};
+
+UserList read_user_list(const QString& db_path);
+
+// What the sign-in shows as it opens, read over one connection: the brand line (the stored shop name,
+// or APP_NAME when it is missing or empty, trimmed; APP_NAME and no logo when the file cannot be read)
+// and the users.
+struct SignInStart {
+    Brand brand;
+    UserList users;
+};
+
+SignInStart read_sign_in_start(const QString& db_path);
+SignInStart read_sign_in_start(Connection& connection);
 
 // The outcome of one sign-in attempt and the text of the message line for it.
 struct SignInResult {

@@ -1,8 +1,8 @@
 #include <QPainter>
 #include <QTest>
 
-#include "shell/launch_painters.h"
-#include "shell/round_picture.h"
+#include "ui/launch_painters.h"
+#include "ui/round_picture.h"
 
 using namespace nuvra;
 

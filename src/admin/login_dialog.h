@@ -10,7 +10,7 @@
 
 #include "admin/logic/sign_in_rules.h"
 #include "core/config.h"
-#include "shell/launch_painters.h"
+#include "ui/launch_painters.h"
 
 class QComboBox;
 class QFrame;
@@ -18,6 +18,8 @@ class QLabel;
 class QLineEdit;
 
 namespace nuvra {
+
+class Connection;
 
 // What the logo circle shows: a picture when there is one, else the letter.
 struct LoginLogo {
@@ -50,12 +52,14 @@ private:
 };
 
 // The full-screen sign-in form. It shows itself maximised; the caller runs it modally and, once it
-// is accepted, reads logged_user.
+// is accepted, reads logged_user. The brand line and the users are read over `opened` when it is given
+// (a connection to the file at `db_path`), else over a read-only connection of its own.
 class LoginDialog : public QDialog {
     Q_OBJECT
 
 public:
-    explicit LoginDialog(const QString& db_path = APP_DB(), QWidget* parent = nullptr);
+    explicit LoginDialog(const QString& db_path = APP_DB(), QWidget* parent = nullptr,
+                         Connection* opened = nullptr);
 
     // The login name of the user who signed in; no value until a sign-in succeeds.
     std::optional<QString> logged_user;
@@ -68,12 +72,17 @@ private Q_SLOTS:
     void _login_pwd();
 
 private:
-    void _build();
+    void _build(Connection* opened);
     QWidget* build_logo(const Brand& brand);
     QWidget* build_footer();
     QFrame* field_card(Glyph glyph, const QString& caption, QWidget* field, QWidget* button);
     void _load_users();
+    void show_users(const UserList& list);
     QString _get_user() const;
+    // The popups' look and the pointing-hand cursors, which the first picture does not show: once,
+    // right after the window is shown, or before the list of users opens if that comes first.
+    void finish_setup();
+    void open_user_list();
 
     QString db_path_;
     QString users_error_;  // why the list of users could not be read; empty when it was
@@ -85,6 +94,7 @@ private:
     QLabel* lbl_welcome = nullptr;
     QLineEdit* txt_pwd = nullptr;
     QLabel* lbl_err = nullptr;
+    bool setup_finished_ = false;
 };
 
 }  // namespace nuvra

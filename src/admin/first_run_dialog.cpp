@@ -1,4 +1,4 @@
-#include "shell/first_run_dialog.h"
+#include "admin/first_run_dialog.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "shell/login_dialog.h"
+#include "admin/login_dialog.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -10,11 +10,12 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/database.h"
-#include "shell/round_picture.h"
 #include "ui/charts.h"
+#include "ui/round_picture.h"
 #include "ui/theme.h"
 #include "ui/touch.h"
 
@@ -86,12 +87,11 @@ QLabel* plain_label(const QString& text, const char* name, QWidget* parent) {
     return label;
 }
 
-// An auxiliary button: never the one that Enter presses.
+// An auxiliary button: never the one that Enter presses. Its pointing hand comes with finish_setup.
 QPushButton* side_button(const QString& text, const char* name, QWidget* parent) {
     auto* button = new QPushButton(text, parent);
     button->setObjectName(QString::fromLatin1(name));
     button->setAutoDefault(false);
-    button->setCursor(Qt::PointingHandCursor);
     return button;
 }
 
@@ -133,7 +133,8 @@ void LoginGlyph::paintEvent(QPaintEvent* /*event*/) {
 
 // ---- LoginDialog
 
-LoginDialog::LoginDialog(const QString& db_path, QWidget* parent) : QDialog(parent), db_path_(db_path) {
+LoginDialog::LoginDialog(const QString& db_path, QWidget* parent, Connection* opened)
+    : QDialog(parent), db_path_(db_path) {
     setWindowTitle(APP_WORD);
     setLayoutDirection(Qt::RightToLeft);
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
@@ -142,16 +143,35 @@ LoginDialog::LoginDialog(const QString& db_path, QWidget* parent) : QDialog(pare
     if (QFileInfo(background).isFile()) {
         background_ = QImage(background);
     }
-    _build();
-    _fix_combobox_popups(this);
+    _build(opened);
     // Shown before exec() runs, so the modality must be set first for it to take effect.
     setWindowModality(Qt::ApplicationModal);
     showMaximized();
+    // What the first picture does not show waits until the window is on the screen.
+    QTimer::singleShot(0, this, &LoginDialog::finish_setup);
 }
 
-void LoginDialog::_build() {
+void LoginDialog::finish_setup() {
+    if (setup_finished_) {
+        return;
+    }
+    setup_finished_ = true;
+    _fix_combobox_popups(this);
+    for (QPushButton* button : findChildren<QPushButton*>()) {
+        button->setCursor(Qt::PointingHandCursor);
+    }
+    cmb_user->lineEdit()->setCursor(Qt::PointingHandCursor);
+}
+
+void LoginDialog::open_user_list() {
+    finish_setup();
+    cmb_user->showPopup();
+}
+
+void LoginDialog::_build(Connection* opened) {
     setStyleSheet(dialog_style());
-    const Brand brand = read_brand(db_path_);
+    const SignInStart start = opened != nullptr ? read_sign_in_start(*opened) : read_sign_in_start(db_path_);
+    const Brand& brand = start.brand;
 
     auto* form = new QWidget(this);
     auto* column = new QVBoxLayout(form);
@@ -178,10 +198,9 @@ void LoginDialog::_build() {
     cmb_user->setInsertPolicy(QComboBox::NoInsert);
     cmb_user->lineEdit()->setReadOnly(true);
     cmb_user->lineEdit()->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
-    cmb_user->lineEdit()->setCursor(Qt::PointingHandCursor);
     cmb_user->lineEdit()->installEventFilter(this);
     QPushButton* switch_user = side_button(QStringLiteral("تبديل"), "btn_switch", nullptr);
-    connect(switch_user, &QPushButton::clicked, cmb_user, &QComboBox::showPopup);
+    connect(switch_user, &QPushButton::clicked, this, &LoginDialog::open_user_list);
     user_frame = field_card(Glyph::Users, QStringLiteral("المستخدم"), cmb_user, switch_user);
     user_frame->setObjectName(QStringLiteral("user_frame"));
     rows->addWidget(user_frame);
@@ -230,7 +249,7 @@ void LoginDialog::_build() {
     page->addStretch(3);
     page->addWidget(build_footer());
 
-    _load_users();
+    show_users(start.users);
     txt_pwd->setFocus();
 }
 
@@ -301,15 +320,12 @@ QFrame* LoginDialog::field_card(Glyph glyph, const QString& caption, QWidget* fi
 }
 
 void LoginDialog::_load_users() {
-    std::vector<UserEntry> users;
-    users_error_.clear();
-    try {
-        users = read_users(db_path_);
-    } catch (const DbError& failure) {
-        users_error_ = QStringLiteral("خطأ: ") + failure.message().left(60);
-    } catch (const std::exception& failure) {
-        users_error_ = QStringLiteral("خطأ: ") + QString::fromUtf8(failure.what()).left(60);
-    }
+    show_users(read_user_list(db_path_));
+}
+
+void LoginDialog::show_users(const UserList& list) {
+    const std::vector<UserEntry>& users = list.users;
+    users_error_ = list.failure.isEmpty() ? QString() : QStringLiteral("خطأ: ") + list.failure.left(60);
     cmb_user->clear();
     for (const UserEntry& user : users) {
         cmb_user->addItem(user.display_name, user.username);
@@ -355,7 +371,7 @@ bool LoginDialog::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         if (event->type() == QEvent::MouseButtonRelease) {
-            cmb_user->showPopup();
+            open_user_list();
             return true;
         }
     }

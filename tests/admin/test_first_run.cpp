@@ -3,11 +3,11 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "admin/first_run_dialog.h"
 #include "core/config.h"
 #include "core/database.h"
 #include "fixtures.h"
 #include "ledger/logic/ledger_store.h"
-#include "shell/first_run_dialog.h"
 
 using namespace nuvra;
 using nuvra::testing::TempProgramDir;

@@ -1,4 +1,4 @@
-#include "shell/launch_painters.h"
+#include "ui/launch_painters.h"
 
 #include <QHash>
 #include <QLinearGradient>

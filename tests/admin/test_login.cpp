@@ -8,10 +8,11 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "admin/login_dialog.h"
 #include "core/config.h"
 #include "core/database.h"
 #include "fixtures.h"
-#include "shell/login_dialog.h"
+#include "ui/touch.h"
 
 using namespace nuvra;
 using nuvra::testing::make_database;
@@ -199,6 +200,30 @@ private Q_SLOTS:
         QTest::keyClick(password_field(dialog), Qt::Key_Return);
         QCOMPARE(message(dialog), QStringLiteral("خطأ: no such column: display_name"));
         QVERIFY(!dialog.logged_user.has_value());
+    }
+
+    // The pointing hands and the list's look come once the window is on the screen, or as the list
+    // opens when that comes first.
+    void buttons_point_and_the_list_has_the_program_look() {
+        TempProgramDir dir;
+        add_user(dir, QStringLiteral("ali"), QStringLiteral("علي"), QStringLiteral("1111"));
+        add_user(dir, QStringLiteral("sara"), QStringLiteral("سارة"), QStringLiteral("2222"));
+        {
+            LoginDialog dialog(dir.db_path());
+            QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+            QTRY_VERIFY(child<QComboBox>(dialog, "cmb_user")->property(COMBO_FIXED_MARK).toBool());
+            for (const char* name : {"btn_switch", "btn_show", "btn_login", "btn_close"}) {
+                QCOMPARE(child<QPushButton>(dialog, name)->cursor().shape(), Qt::PointingHandCursor);
+            }
+            QCOMPARE(child<QComboBox>(dialog, "cmb_user")->lineEdit()->cursor().shape(),
+                     Qt::PointingHandCursor);
+        }
+        LoginDialog dialog(dir.db_path());
+        child<QPushButton>(dialog, "btn_switch")->click();
+        auto* picker = child<QComboBox>(dialog, "cmb_user");
+        QVERIFY(picker->property(COMBO_FIXED_MARK).toBool());
+        QVERIFY(picker->view()->isVisible());
+        picker->hidePopup();
     }
 
     void a_click_on_the_picker_leaves_its_list_open() {

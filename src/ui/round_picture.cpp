@@ -1,4 +1,4 @@
-#include "shell/round_picture.h"
+#include "ui/round_picture.h"
 
 #include <QImageReader>
 #include <QPainter>
