@@ -42,6 +42,8 @@ ComponentSet dashboard_components(RecordingReports** reports = nullptr) {
 }
 
 struct Dashboard {
+    // Every refresh of the page since it was built.
+    int refreshes = 0;
     WindowFixture fixture{
         QDateTime(QDate(2026, 3, 16), QTime(10, 0)),
         {FixtureUser{"admin", "1234", "admin", ""}, FixtureUser{"rana", "1", "cashier", ""}}};
@@ -54,10 +56,24 @@ struct Dashboard {
             fill_two_months(*fixture.db(), *months);
         }
     }
-    MainWindow& open(const QString& user = QStringLiteral("admin"), bool with_reports = false) {
-        MainWindow& window = fixture.open(dashboard_components(with_reports ? &reports : nullptr), user);
+    // Opens the window once the start is over: the start refreshes the page at once and again when it
+    // sets the period to this month a moment later, which would replace a factor set meanwhile.
+    MainWindow& open(const QString& user = QStringLiteral("admin"), bool with_reports = false,
+                     QSize size = QSize(1300, 860)) {
+        ComponentSet components = dashboard_components(with_reports ? &reports : nullptr);
+        components.pages[P_DASH] = [this, build = components.pages.at(P_DASH)](Shell& shell,
+                                                                               QWidget* parent) {
+            QWidget* built = build(shell, parent);
+            QObject::connect(qobject_cast<DashboardPage*>(built), &DashboardPage::refreshed, built,
+                             [this] { ++refreshes; });
+            return built;
+        };
+        MainWindow& window = fixture.open(std::move(components), user, size);
         page = qobject_cast<DashboardPage*>(window.stack()->widget(P_DASH));
         card = window.stack()->widget(P_SETTINGS)->findChild<FinanceCard*>();
+        if (!QTest::qWaitFor([this] { return refreshes >= 2; })) {
+            qWarning("the start did not set the period to this month");
+        }
         return window;
     }
     MainWindow& window() { return *fixture.window; }
@@ -220,7 +236,9 @@ private Q_SLOTS:
     void report_cards() {
         QFETCH(QString, key);
         Dashboard dash;
-        MainWindow& window = dash.open(QStringLiteral("admin"), true);
+        // The scroller holds the press back and replays it at its place on the screen, so the window
+        // fits the height of the offscreen screen (800) and the card scrolled into view is on it.
+        MainWindow& window = dash.open(QStringLiteral("admin"), true, QSize(1300, 680));
         window.hide_launch_screen();
         auto* report = dash.page->findChild<ReportCard*>(QStringLiteral("report_card_") + key);
         QVERIFY(report != nullptr);

@@ -93,13 +93,21 @@ struct HistoryFixture {
         }
     }
     void pay() const { page->findChild<QPushButton*>(QStringLiteral("cs_pay_btn"))->click(); }
-    // A walk-in sale, posted and printed, and the refresh hub's run after it.
+    // A walk-in sale, posted and printed, and the steps the sale leaves for later: the refresh hub's
+    // run and, last of them, the grid reload, which refills the day relay fields from the day record
+    // and so would overwrite whatever a dialog opened meanwhile writes there.
     void sell(const QStringList& taps) const {
         const int runs = refresh->runs;
+        const QPointer<QPushButton> chip_before_reload =
+            page->findChild<QPushButton*>(QStringLiteral("cs_cat_chip"));
         tap(taps);
         pay();
         if (!QTest::qWaitFor([&] { return refresh->runs > runs; })) {
             qWarning("the refresh hub did not run after the sale");
+        }
+        // The reload draws the chips anew and retires the old ones.
+        if (!QTest::qWaitFor([&] { return chip_before_reload.isNull(); })) {
+            qWarning("the grid did not reload after the sale");
         }
     }
 
