@@ -1,8 +1,6 @@
 #include "reporting/logic/report_files.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QBuffer>
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -10,79 +8,27 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QHash>
-#include <QPageLayout>
-#include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTextBoundaryFinder>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextFrame>
-#include <QTextOption>
 #include <QTextTable>
-#include <QThread>
-#include <QThreadPool>
 #include <algorithm>
 #include <deque>
-#include <future>
-#include <map>
 #include <memory>
 #include <stdexcept>
 
 #include "core/files.h"
 #include "reporting/logic/read_snapshot.h"
+#include "reporting/logic/report_pages.h"
 #include "reporting/logic/work_progress.h"
 
 namespace nuvra {
 
 namespace {
 
-// A4 in points; a document is laid out on pages of this size and scaled onto the paper.
-const QSizeF LANDSCAPE_PAGE(841.89, 595.28);
 const QSizeF PORTRAIT_PAGE(595.28, 841.89);
-
-QPageLayout report_layout(ReportPaper paper) {
-    const bool landscape = paper == ReportPaper::Landscape;
-    const double margin_mm = landscape ? 10 : 12;
-    return QPageLayout(QPageSize(QPageSize::A4), landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                       QMarginsF(margin_mm, margin_mm, margin_mm, margin_mm), QPageLayout::Millimeter);
-}
-
-void prepare_document(QTextDocument& document, const QString& html, const QSizeF& page) {
-    QTextOption option = document.defaultTextOption();
-    option.setTextDirection(Qt::RightToLeft);
-    document.setDefaultTextOption(option);
-    document.setHtml(html);
-    document.setPageSize(page);
-}
-
-// Draws one page (from 0) of a paginated document as QTextDocument::print draws it, on a painter
-// scaled from the document's page to the paper's.
-void draw_page(QPainter& painter, const QTextDocument& document, int page) {
-    const QSizeF size = document.pageSize();
-    painter.save();
-    painter.translate(0, -page * size.height());
-    const QRectF view(0, page * size.height(), size.width(), size.height());
-    QAbstractTextDocumentLayout::PaintContext context;
-    painter.setClipRect(view);
-    context.clip = view;
-    context.palette.setColor(QPalette::Text, Qt::black);
-    document.documentLayout()->draw(&painter, context);
-    painter.restore();
-}
-
-// The first table of the document whose first row repeats on every page: the report's data table.
-QTextTable* data_table(QTextFrame* frame) {
-    for (QTextFrame* child : frame->childFrames()) {
-        if (auto* table = qobject_cast<QTextTable*>(child); table && table->format().headerRowCount() > 0) {
-            return table;
-        }
-        if (QTextTable* found = data_table(child)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
 
 // The rows that decide the data table's column widths: for each column the row whose cell is widest and
 // the one whose longest word is widest. A table lays its columns out from its cells' widths, so a
@@ -183,55 +129,13 @@ QFont cell_font(const TabularReport& frame, const ReportHeading& heading) {
     return cursor.charFormat().font();
 }
 
-// The page (from 0) on which each body row of the document's data table begins.
-std::vector<int> row_pages(const QTextDocument& document) {
-    std::vector<int> pages;
-    QTextTable* table = data_table(document.rootFrame());
-    if (table == nullptr) {
-        return pages;
-    }
-    const double page_height = document.pageSize().height();
-    QAbstractTextDocumentLayout* layout = document.documentLayout();
-    for (int r = table->format().headerRowCount(); r < table->rows(); ++r) {
-        const QTextBlock block = table->cellAt(r, 0).firstCursorPosition().block();
-        pages.push_back(int(layout->blockBoundingRect(block).top() / page_height));
-    }
-    return pages;
-}
-
-// A run's document laid out, and the page (from 0) on which each body row of its data table begins.
-struct LaidRun {
-    std::unique_ptr<QTextDocument> document;
-    std::vector<int> pages;
-};
-
-// Lays a run out on the calling thread, to be drawn by `drawer`.
-LaidRun lay_out(const QString& html, QThread* drawer) {
-    LaidRun run{std::make_unique<QTextDocument>(), {}};
-    prepare_document(*run.document, html, LANDSCAPE_PAGE);
-    run.pages = row_pages(*run.document);
-    run.document->moveToThread(drawer);
-    return run;
-}
-
-// Takes in a run laid out on another thread: the layout's timers move with it, registered again on
-// this thread so that they stop here.
-LaidRun taken_in(LaidRun run) {
-    QCoreApplication::sendPostedEvents(run.document.get(), QEvent::MetaCall);
-    QCoreApplication::sendPostedEvents(run.document->documentLayout(), QEvent::MetaCall);
-    return run;
-}
-
-// The PDF of a tabular report, drawn from the rows handed to it a few pages at a time. Each run of
-// pages is one document: the first holds the heading and the first rows; every later one begins with a
-// hidden page of the width rows and enough copies of one of them to fill it, so that its rows continue
-// on the next page as the whole report's table continues from page to page (the header row repeated,
-// the same columns), and only that page and those after it are drawn.
-//
-// Laying a run out is most of the work, and a run depends on the one before only through the row its
-// first page begins with. Later runs are laid out ahead on other threads from the row they would begin
-// with if the runs before them draw as many rows as the last one did; a run whose guess was wrong is laid
-// out again from its true first row, so the pages are the same either way.
+// The PDF of a tabular report, drawn from the rows handed to it a page or a few pages at a time. The
+// first pages are one document holding the heading and the first rows. Every later page whose rows are
+// plain (one line per cell, as high as the others) is drawn straight as a StraightPages page; the others,
+// and the last pages with the note and the footer, are a document that begins with a hidden page of the
+// width rows and enough copies of one of them to fill it, so that its rows continue on the next page as
+// the whole report's table continues from page to page (the header row repeated, the same columns), and
+// only that page and those after it are drawn.
 class TabularPages {
 public:
     TabularPages(const TabularReport& frame, const ReportHeading& heading,
@@ -250,15 +154,10 @@ public:
         width_row_count_ = qsizetype(width_rows.size());
         // As low as a row can be, so that no row of the run fits below the copies.
         filler_ = tabular_row_html(QStringList(frame.headers.size(), QStringLiteral("0")), 0, true);
-        // The timers of a run laid out elsewhere need an event dispatcher here to stop on.
-        ahead_count_ = QThread::currentThread()->eventDispatcher() != nullptr
-                           ? std::clamp(QThread::idealThreadCount(), 2, 8)
-                           : 1;
-        threads_.setMaxThreadCount(ahead_count_);
     }
 
     void add(const QStringList& row) {
-        rows_.push_back(tabular_row_html(row, base_ + qint64(rows_.size()), true));
+        rows_.push_back(row);
         pump(false);
     }
 
@@ -270,6 +169,8 @@ public:
     }
 
 private:
+    const QStringList& row(qint64 index) const { return rows_[size_t(index - base_)]; }
+
     // The document of the run of `count` rows from `first`; `last` runs end the report.
     QString run_html(qint64 first, qint64 count, bool last) const {
         QString html = parts_.start;
@@ -281,7 +182,7 @@ private:
             html += hidden_page_;
         }
         for (qint64 i = first; i < first + count; ++i) {
-            html += rows_[size_t(i - base_)];
+            html += tabular_row_html(row(i), i, true);
         }
         if (first_run_ && !last) {
             // After rows that go on past this run: on a page that is not drawn.
@@ -318,110 +219,104 @@ private:
         hidden_pages_ = last_page + 1;
     }
 
+    void new_page() {
+        if (pages_ > 0 && !writer_.newPage()) {
+            throw std::runtime_error("the PDF could not be drawn");
+        }
+    }
+
+    void page_done() {
+        ++pages_;
+        if (progress_ != nullptr) {
+            progress_->add_done();
+            progress_->check();
+        }
+    }
+
     void draw(const QTextDocument& document, int from, int to) {
         for (int page = from; page < to; ++page) {
-            if (pages_ > 0 && !writer_.newPage()) {
-                throw std::runtime_error("the PDF could not be drawn");
-            }
+            new_page();
             draw_page(painter_, document, page);
-            ++pages_;
-            if (progress_ != nullptr) {
-                progress_->add_done();
-                progress_->check();
+            page_done();
+        }
+    }
+
+    // Whether the page beginning with row `first_row_` is drawn as a plain page: its rows and the one
+    // after it (which decides where the page ends) are plain. A sample is looked for among the rows that
+    // begin pages, a few times.
+    bool plain_page_next(qint64 end) {
+        if (plain_ == nullptr && plain_tries_ < 3 && sampled_at_ != first_row_) {
+            ++plain_tries_;
+            sampled_at_ = first_row_;
+            plain_ = StraightPages::make(parts_, hidden_page_, hidden_rows_, hidden_pages_, row(first_row_));
+        }
+        if (plain_ == nullptr || end - first_row_ <= plain_->rows_per_page() || misfit_at_ == first_row_) {
+            return false;
+        }
+        for (qint64 i = first_row_; i <= first_row_ + plain_->rows_per_page(); ++i) {
+            if (!plain_->fits(row(i), i)) {
+                misfit_at_ = first_row_;
+                return false;
             }
         }
+        return true;
     }
 
-    // A run laid out ahead from a row no run begins with, or left when the drawing stops.
-    static void discard(std::future<LaidRun>& run) noexcept {
-        try {
-            taken_in(run.get());
-        } catch (...) {
-            // It failed to lay out: nothing of it is left.
+    void drop_drawn_rows() {
+        while (base_ < first_row_) {
+            rows_.pop_front();
+            ++base_;
         }
     }
 
-    void discard_ahead() noexcept {
-        for (auto& [first, run] : ahead_) {
-            discard(run);
-        }
-        ahead_.clear();
-    }
-
-    // Starts laying out the later runs that the rows read so far allow.
-    void lay_out_ahead(qint64 end) {
-        while (!ahead_.empty() && ahead_.begin()->first < first_row_) {
-            discard(ahead_.begin()->second);
-            ahead_.erase(ahead_.begin());
-        }
-        // Until a later run is drawn, how many rows one draws is not known.
-        const int guesses = last_drawn_ > 0 ? ahead_count_ : 1;
-        for (int i = 0; i < guesses; ++i) {
-            const qint64 first = first_row_ + i * last_drawn_;
-            if (first + run_rows_ > end) {
-                break;
-            }
-            if (!ahead_.contains(first)) {
-                auto task = std::make_shared<std::packaged_task<LaidRun()>>(
-                    [html = run_html(first, run_rows_, false), drawer = QThread::currentThread()] {
-                        return lay_out(html, drawer);
-                    });
-                ahead_.emplace(first, task->get_future());
-                if (ahead_count_ > 1) {
-                    threads_.start([task] { (*task)(); });
-                } else {
-                    (*task)();
-                }
-            }
-        }
-    }
-
-    // Draws the whole pages of the runs the rows read so far complete; `at_end` draws every page that
-    // is left, the note and the footer with them.
+    // Draws the whole pages that the rows read so far complete; `at_end` draws every page that is left,
+    // the note and the footer with them.
     void pump(bool at_end) {
         for (;;) {
             const qint64 end = base_ + qint64(rows_.size());
+            if (!first_run_) {
+                const qsizetype per_page = plain_ != nullptr ? plain_->rows_per_page() : 0;
+                if (!at_end && end - first_row_ <= per_page) {
+                    return;
+                }
+                if (end > first_row_ && plain_page_next(end)) {
+                    new_page();
+                    plain_->draw(painter_, rows_, size_t(first_row_ - base_), first_row_);
+                    page_done();
+                    first_row_ += plain_->rows_per_page();
+                    drop_drawn_rows();
+                    continue;
+                }
+            }
             const bool last = end - first_row_ < run_rows_;
-            if (!at_end && (last || (!first_run_ && end < first_row_ + run_rows_ * ahead_count_))) {
+            if (!at_end && last) {
                 return;
             }
             const int first_page = first_run_ ? 0 : hidden_pages_;
+            QTextDocument document;
+            prepare_document(document, run_html(first_row_, last ? end - first_row_ : run_rows_, last),
+                             LANDSCAPE_PAGE);
             if (last) {
-                const LaidRun run =
-                    lay_out(run_html(first_row_, end - first_row_, true), QThread::currentThread());
-                draw(*run.document, first_page, run.document->pageCount());
+                draw(document, first_page, document.pageCount());
                 return;
             }
-            LaidRun run;
-            if (first_run_) {
-                run = lay_out(run_html(first_row_, run_rows_, false), QThread::currentThread());
-            } else {
-                lay_out_ahead(end);
-                run = taken_in(ahead_.extract(first_row_).mapped().get());
-            }
+            const std::vector<int> pages = row_pages(document);
             const size_t skipped = first_run_ ? 0 : size_t(hidden_rows_);
-            const int open_page = run.pages[skipped + size_t(run_rows_) - 1];
+            const int open_page = pages[skipped + size_t(run_rows_) - 1];
             if (open_page == first_page) {
                 // Not one page is whole yet.
                 run_rows_ *= 2;
-                discard_ahead();
                 continue;
             }
-            draw(*run.document, first_page, open_page);
+            draw(document, first_page, open_page);
             // The rows of the page still open begin the next run.
-            const auto drawn = qint64(std::count_if(run.pages.begin() + qsizetype(skipped),
-                                                    run.pages.begin() + qsizetype(skipped) + run_rows_,
-                                                    [open_page](int page) { return page < open_page; }));
-            first_row_ += drawn;
-            while (base_ < first_row_) {
-                rows_.pop_front();
-                ++base_;
-            }
+            first_row_ += qint64(std::count_if(pages.begin() + qsizetype(skipped),
+                                               pages.begin() + qsizetype(skipped) + run_rows_,
+                                               [open_page](int page) { return page < open_page; }));
+            drop_drawn_rows();
             if (first_run_) {
                 first_run_ = false;
                 make_hidden_page();
-            } else {
-                last_drawn_ = drawn;
             }
         }
     }
@@ -430,33 +325,23 @@ private:
     QPdfWriter writer_;
     QPainter painter_;
     WorkProgress* progress_;
-    // Qt's text layout starts timers, which need threads started by Qt.
-    QThreadPool threads_;
     QString width_rows_;
     qsizetype width_row_count_ = 0;
     QString filler_;
     QString hidden_page_;
     qsizetype hidden_rows_ = 0;
     int hidden_pages_ = 0;
-    // The rows not drawn yet, from row `base_`; the next run begins with row `first_row_`.
-    std::deque<QString> rows_;
+    std::unique_ptr<StraightPages> plain_;
+    int plain_tries_ = 0;
+    // The page's first row whose rows were found not to be plain, and the last row tried as a sample.
+    qint64 misfit_at_ = -1;
+    qint64 sampled_at_ = -1;
+    // The rows not drawn yet, from row `base_`; the next page begins with row `first_row_`.
+    std::deque<QStringList> rows_;
     qint64 base_ = 0;
     qint64 first_row_ = 0;
     // About ten pages of rows.
     qint64 run_rows_ = 200;
-    qint64 last_drawn_ = 0;
-    // How many runs are laid out at once; 1 lays each out here when it is drawn.
-    int ahead_count_ = 1;
-    // Later runs being laid out, by their first row; each destroyed only once laid out.
-    std::map<qint64, std::future<LaidRun>> ahead_;
-    // Drops the runs not begun and takes in those being laid out, so that none outlives this.
-    struct Discard {
-        TabularPages& pages;
-        ~Discard() {
-            pages.threads_.clear();
-            pages.discard_ahead();
-        }
-    } discard_{*this};
     qint64 pages_ = 0;
     bool first_run_ = true;
 };

@@ -10,6 +10,7 @@
 
 #include "reporting/logic/report_data.h"
 #include "reporting/logic/report_html.h"
+#include "reporting/logic/report_pages.h"
 
 class QIODevice;
 
@@ -17,11 +18,6 @@ namespace nuvra {
 
 class Connection;
 class WorkProgress;
-
-enum class ReportPaper {
-    Landscape,  // A4 landscape, 10 mm margins: the tabular reports
-    Portrait,   // A4 portrait, 12 mm margins: the full report
-};
 
 // The PDF of a report's document, drawn at 1200 dpi with right to left as the default text direction.
 // Throws std::runtime_error when nothing could be drawn.
