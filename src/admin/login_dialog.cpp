@@ -95,6 +95,43 @@ QPushButton* side_button(const QString& text, const char* name, QWidget* parent)
     return button;
 }
 
+// The height of the picker and of the password field.
+constexpr int FIELD_HEIGHT = 26;
+
+// A white card laid out left to right whatever the dialog's direction: the text button, the column of
+// the caption over the field, and the glyph's tile. The field goes into `column`, under the caption.
+struct FieldCard {
+    QFrame* frame;
+    QVBoxLayout* column;
+};
+
+FieldCard field_card(Glyph glyph, const QString& caption, QWidget* button) {
+    auto* card = new QFrame;
+    card->setFixedHeight(68);
+    card->setLayoutDirection(Qt::LeftToRight);
+    auto* row = new QHBoxLayout(card);
+    row->setContentsMargins(12, 6, 12, 6);
+    row->setSpacing(10);
+    button->setFixedHeight(26);
+    row->addWidget(button, 0, Qt::AlignVCenter);
+
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(0);
+    QLabel* caption_label = plain_label(caption, "caption", card);
+    caption_label->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
+    texts->addWidget(caption_label);
+    row->addLayout(texts, 1);
+
+    auto* tile = new QFrame(card);
+    tile->setObjectName(QStringLiteral("icon_tile"));
+    tile->setFixedSize(40, 40);
+    auto* centre = new QVBoxLayout(tile);
+    centre->setContentsMargins(0, 0, 0, 0);
+    centre->addWidget(new LoginGlyph(glyph, GLYPH_GREEN, tile), 0, Qt::AlignCenter);
+    row->addWidget(tile, 0, Qt::AlignVCenter);
+    return {card, texts};
+}
+
 }  // namespace
 
 // ---- The logo
@@ -147,19 +184,42 @@ LoginDialog::LoginDialog(const QString& db_path, QWidget* parent, Connection* op
     // Shown before exec() runs, so the modality must be set first for it to take effect.
     setWindowModality(Qt::ApplicationModal);
     showMaximized();
-    // What the first picture does not show waits until the window is on the screen.
-    QTimer::singleShot(0, this, &LoginDialog::finish_setup);
 }
+
+LoginDialog::~LoginDialog() = default;
 
 void LoginDialog::finish_setup() {
     if (setup_finished_) {
         return;
     }
     setup_finished_ = true;
-    _fix_combobox_popups(this);
     for (QPushButton* button : findChildren<QPushButton*>()) {
         button->setCursor(Qt::PointingHandCursor);
     }
+    if (unplaced_picker_ == nullptr) {
+        finish_picker_setup();
+    }
+}
+
+void LoginDialog::place_picker() {
+    if (unplaced_picker_ == nullptr) {
+        return;
+    }
+    cmb_user->setEditable(true);
+    cmb_user->lineEdit()->setReadOnly(true);
+    cmb_user->lineEdit()->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
+    cmb_user->lineEdit()->installEventFilter(this);
+    cmb_user->setMinimumHeight(FIELD_HEIGHT);
+    picker_column_->addWidget(unplaced_picker_.release());
+    // Tab goes from the switch button to the picker, wherever the picker joined the dialog's widgets.
+    QWidget::setTabOrder(btn_switch_, cmb_user);
+    if (setup_finished_) {
+        finish_picker_setup();
+    }
+}
+
+void LoginDialog::finish_picker_setup() {
+    _fix_combobox_popups(this);
     cmb_user->lineEdit()->setCursor(Qt::PointingHandCursor);
 }
 
@@ -191,18 +251,17 @@ void LoginDialog::_build(Connection* opened) {
     rows->setContentsMargins(24, 22, 24, 22);
     rows->setSpacing(12);
 
-    cmb_user = new QComboBox;
+    unplaced_picker_ = std::make_unique<QComboBox>();
+    cmb_user = unplaced_picker_.get();
     cmb_user->setObjectName(QStringLiteral("cmb_user"));
-    cmb_user->setEditable(true);
     // Enter must not pick the first entry of the same name.
     cmb_user->setInsertPolicy(QComboBox::NoInsert);
-    cmb_user->lineEdit()->setReadOnly(true);
-    cmb_user->lineEdit()->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
-    cmb_user->lineEdit()->installEventFilter(this);
-    QPushButton* switch_user = side_button(QStringLiteral("تبديل"), "btn_switch", nullptr);
-    connect(switch_user, &QPushButton::clicked, this, &LoginDialog::open_user_list);
-    user_frame = field_card(Glyph::Users, QStringLiteral("المستخدم"), cmb_user, switch_user);
+    btn_switch_ = side_button(QStringLiteral("تبديل"), "btn_switch", nullptr);
+    connect(btn_switch_, &QPushButton::clicked, this, &LoginDialog::open_user_list);
+    const FieldCard users_card = field_card(Glyph::Users, QStringLiteral("المستخدم"), btn_switch_);
+    user_frame = users_card.frame;
     user_frame->setObjectName(QStringLiteral("user_frame"));
+    picker_column_ = users_card.column;
     rows->addWidget(user_frame);
 
     lbl_welcome = plain_label(QString(), "lbl_welcome", card);
@@ -222,7 +281,10 @@ void LoginDialog::_build(Connection* opened) {
         txt_pwd->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
         show_password->setText(shown ? QStringLiteral("إخفاء") : QStringLiteral("إظهار"));
     });
-    QFrame* password_card = field_card(Glyph::Lock, QStringLiteral("كلمة المرور"), txt_pwd, show_password);
+    const FieldCard password = field_card(Glyph::Lock, QStringLiteral("كلمة المرور"), show_password);
+    txt_pwd->setMinimumHeight(FIELD_HEIGHT);
+    password.column->addWidget(txt_pwd);
+    QFrame* password_card = password.frame;
     password_card->setObjectName(QStringLiteral("pwd_frame"));
     rows->addWidget(password_card);
 
@@ -288,37 +350,6 @@ QWidget* LoginDialog::build_footer() {
     return footer;
 }
 
-// A white card laid out left to right whatever the dialog's direction: the text button, the caption
-// over the field, and the glyph's tile.
-QFrame* LoginDialog::field_card(Glyph glyph, const QString& caption, QWidget* field, QWidget* button) {
-    auto* card = new QFrame;
-    card->setFixedHeight(68);
-    card->setLayoutDirection(Qt::LeftToRight);
-    auto* row = new QHBoxLayout(card);
-    row->setContentsMargins(12, 6, 12, 6);
-    row->setSpacing(10);
-    button->setFixedHeight(26);
-    row->addWidget(button, 0, Qt::AlignVCenter);
-
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(0);
-    QLabel* caption_label = plain_label(caption, "caption", card);
-    caption_label->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
-    texts->addWidget(caption_label);
-    field->setMinimumHeight(26);
-    texts->addWidget(field);
-    row->addLayout(texts, 1);
-
-    auto* tile = new QFrame(card);
-    tile->setObjectName(QStringLiteral("icon_tile"));
-    tile->setFixedSize(40, 40);
-    auto* centre = new QVBoxLayout(tile);
-    centre->setContentsMargins(0, 0, 0, 0);
-    centre->addWidget(new LoginGlyph(glyph, GLYPH_GREEN, tile), 0, Qt::AlignCenter);
-    row->addWidget(tile, 0, Qt::AlignVCenter);
-    return card;
-}
-
 void LoginDialog::_load_users() {
     show_users(read_user_list(db_path_));
 }
@@ -326,11 +357,14 @@ void LoginDialog::_load_users() {
 void LoginDialog::show_users(const UserList& list) {
     const std::vector<UserEntry>& users = list.users;
     users_error_ = list.failure.isEmpty() ? QString() : QStringLiteral("خطأ: ") + list.failure.left(60);
+    const bool single = users.size() == 1;
+    if (!single) {
+        place_picker();
+    }
     cmb_user->clear();
     for (const UserEntry& user : users) {
         cmb_user->addItem(user.display_name, user.username);
     }
-    const bool single = users.size() == 1;
     user_frame->setVisible(!single);
     lbl_welcome->setVisible(single);
     lbl_welcome->setText(single ? QLatin1Char(' ') + users.front().display_name : QString());
@@ -379,6 +413,12 @@ bool LoginDialog::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void LoginDialog::paintEvent(QPaintEvent* /*event*/) {
+    // What the first picture does not show waits until it is drawn: a zero timer started before would
+    // run before the window reached the screen, the window system's requests being sent later.
+    if (!setup_queued_) {
+        setup_queued_ = true;
+        QTimer::singleShot(0, this, &LoginDialog::finish_setup);
+    }
     QPainter p(this);
     if (background_.isNull()) {
         p.fillRect(rect(), QColor(22, 42, 58));

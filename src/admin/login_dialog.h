@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QString>
 #include <QWidget>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -16,6 +17,8 @@ class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QPushButton;
+class QVBoxLayout;
 
 namespace nuvra {
 
@@ -60,6 +63,7 @@ class LoginDialog : public QDialog {
 public:
     explicit LoginDialog(const QString& db_path = APP_DB(), QWidget* parent = nullptr,
                          Connection* opened = nullptr);
+    ~LoginDialog() override;
 
     // The login name of the user who signed in; no value until a sign-in succeeds.
     std::optional<QString> logged_user;
@@ -75,13 +79,17 @@ private:
     void _build(Connection* opened);
     QWidget* build_logo(const Brand& brand);
     QWidget* build_footer();
-    QFrame* field_card(Glyph glyph, const QString& caption, QWidget* field, QWidget* button);
     void _load_users();
     void show_users(const UserList& list);
     QString _get_user() const;
     // The popups' look and the pointing-hand cursors, which the first picture does not show: once,
-    // right after the window is shown, or before the list of users opens if that comes first.
+    // right after the first picture is drawn, or before the list of users opens if that comes first.
     void finish_setup();
+    // The picker, its text field made, joins its card when the card is to show. With one user the card
+    // stays hidden and the picker, which still holds the login, stays out of the dialog: in it, its font
+    // and its list would be made before the first picture.
+    void place_picker();
+    void finish_picker_setup();
     void open_user_list();
 
     QString db_path_;
@@ -90,10 +98,14 @@ private:
     QImage scaled_background_;
     QLabel* hdr_logo = nullptr;
     QComboBox* cmb_user = nullptr;
+    std::unique_ptr<QComboBox> unplaced_picker_;  // the picker while it is not in the dialog
+    QVBoxLayout* picker_column_ = nullptr;
+    QPushButton* btn_switch_ = nullptr;
     QFrame* user_frame = nullptr;
     QLabel* lbl_welcome = nullptr;
     QLineEdit* txt_pwd = nullptr;
     QLabel* lbl_err = nullptr;
+    bool setup_queued_ = false;
     bool setup_finished_ = false;
 };
 

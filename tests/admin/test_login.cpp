@@ -54,6 +54,32 @@ void write_file(const QString& path, const QByteArray& bytes) {
     file.write(bytes);
 }
 
+// Keeps a widget from being painted while it lives.
+class PaintBlocker : public QObject {
+public:
+    explicit PaintBlocker(QWidget* widget) : widget_(widget) { widget_->installEventFilter(this); }
+    ~PaintBlocker() override { widget_->removeEventFilter(this); }
+    PaintBlocker(const PaintBlocker&) = delete;
+    PaintBlocker& operator=(const PaintBlocker&) = delete;
+
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override { return event->type() == QEvent::Paint; }
+
+private:
+    QWidget* widget_;
+};
+
+// The names of the widgets that Tab goes through, in its order, from the dialog on.
+QStringList tab_order(QDialog& dialog) {
+    QStringList names;
+    for (QWidget* widget = dialog.nextInFocusChain(); widget != &dialog;
+         widget = widget->nextInFocusChain()) {
+        if ((widget->focusPolicy() & Qt::TabFocus) != 0 && !widget->objectName().isEmpty()) {
+            names << widget->objectName();
+        }
+    }
+    return names;
+}
+
 QImage filled_picture(QSize size, QColor color) {
     QImage image(size, QImage::Format_ARGB32);
     image.fill(color);
@@ -224,6 +250,45 @@ private Q_SLOTS:
         QVERIFY(picker->property(COMBO_FIXED_MARK).toBool());
         QVERIFY(picker->view()->isVisible());
         picker->hidePopup();
+    }
+
+    // The window reaches the screen when the event loop sends the window system's requests, after the
+    // timers due: the setup that the first picture does not need waits until that picture is drawn.
+    void the_setup_waits_for_the_first_picture() {
+        TempProgramDir dir;
+        add_user(dir, QStringLiteral("ali"), QStringLiteral("علي"), QStringLiteral("1111"));
+        add_user(dir, QStringLiteral("sara"), QStringLiteral("سارة"), QStringLiteral("2222"));
+        LoginDialog dialog(dir.db_path());
+        auto* sign_in = child<QPushButton>(dialog, "btn_login");
+        {
+            const PaintBlocker blocker(&dialog);
+            QTest::qWait(100);
+            QCOMPARE(sign_in->cursor().shape(), Qt::ArrowCursor);
+            QVERIFY(!child<QComboBox>(dialog, "cmb_user")->property(COMBO_FIXED_MARK).toBool());
+        }
+        dialog.update();
+        QTRY_COMPARE(sign_in->cursor().shape(), Qt::PointingHandCursor);
+        QVERIFY(child<QComboBox>(dialog, "cmb_user")->property(COMBO_FIXED_MARK).toBool());
+    }
+
+    void tab_goes_through_the_form_in_order_data() {
+        QTest::addColumn<int>("users");
+        QTest::newRow("two users") << 2;
+        QTest::newRow("no database file") << 0;
+    }
+
+    void tab_goes_through_the_form_in_order() {
+        QFETCH(int, users);
+        TempProgramDir dir;
+        if (users > 0) {
+            add_user(dir, QStringLiteral("ali"), QStringLiteral("علي"), QStringLiteral("1111"));
+            add_user(dir, QStringLiteral("sara"), QStringLiteral("سارة"), QStringLiteral("2222"));
+        }
+        LoginDialog dialog(dir.db_path());
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QCOMPARE(tab_order(dialog), QStringList({QStringLiteral("btn_switch"), QStringLiteral("cmb_user"),
+                                                 QStringLiteral("btn_show"), QStringLiteral("txt_pwd"),
+                                                 QStringLiteral("btn_login"), QStringLiteral("btn_close")}));
     }
 
     void a_click_on_the_picker_leaves_its_list_open() {
