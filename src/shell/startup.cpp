@@ -7,17 +7,21 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPalette>
 #include <QStyleFactory>
+#include <QThread>
 #include <QToolTip>
 #include <QTranslator>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <memory>
 
 #include "core/clock.h"
 #include "core/config.h"
@@ -117,6 +121,26 @@ public:
     }
 };
 
+// Reads the installed fonts and the fallbacks of the theme's families on a thread of its own while the
+// start opens the file and builds the sign-in: on first use they take several milliseconds, and what Qt
+// learns of them is kept for every thread. Waits for the thread as it goes.
+class FontsReadMeanwhile {
+public:
+    FontsReadMeanwhile()
+        : thread_(QThread::create([] {
+              QFontDatabase::families();
+              QFontMetrics(FB()).horizontalAdvance(QStringLiteral("تسجيل الدخول Sign in 0123 \u25CF"));
+          })) {
+        thread_->start();
+    }
+    ~FontsReadMeanwhile() { thread_->wait(); }
+    FontsReadMeanwhile(const FontsReadMeanwhile&) = delete;
+    FontsReadMeanwhile& operator=(const FontsReadMeanwhile&) = delete;
+
+private:
+    std::unique_ptr<QThread> thread_;
+};
+
 }  // namespace
 
 bool DisableToolTips::eventFilter(QObject* watched, QEvent* event) {
@@ -212,6 +236,7 @@ int run_app(int argc, char** argv, const ComponentSet& components) {
     error_log::open(QDir(program_dir()).filePath(ERROR_LOG_FILE));
 
     Application app(argc, argv);
+    const FontsReadMeanwhile fonts;
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     app.installEventFilter(new DisableToolTips(&app));
     QApplication::setApplicationName(APP_WORD);
