@@ -21,8 +21,22 @@
 #include <vector>
 
 #include "core/database.h"
+#include "reporting/logic/report_html.h"
 
 namespace nuvra::testing {
+
+// An item-sales report of `count` rows: "Item-1" sold "1,001" and so on.
+inline TabularReport many_rows(int count) {
+    TabularReport report;
+    report.title = QStringLiteral("تقرير مبيعات المواد");
+    report.headers = {QStringLiteral("المادة"), QStringLiteral("الكمية")};
+    for (int i = 1; i <= count; ++i) {
+        report.rows.push_back(
+            {QStringLiteral("Item-%1").arg(i), QStringLiteral("1,%1").arg(i, 3, 10, QLatin1Char('0'))});
+    }
+    report.summary = {{QStringLiteral("عدد المواد"), QString::number(count)}};
+    return report;
+}
 
 // The catalogue's table, as the items page creates it.
 inline void create_items_table(Connection& db) {

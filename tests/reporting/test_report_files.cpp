@@ -16,18 +16,6 @@ using namespace nuvra::testing;
 
 namespace {
 
-TabularReport many_rows(int count) {
-    TabularReport report;
-    report.title = QStringLiteral("تقرير مبيعات المواد");
-    report.headers = {QStringLiteral("المادة"), QStringLiteral("الكمية")};
-    for (int i = 1; i <= count; ++i) {
-        report.rows.push_back(
-            {QStringLiteral("Item-%1").arg(i), QStringLiteral("1,%1").arg(i, 3, 10, QLatin1Char('0'))});
-    }
-    report.summary = {{QStringLiteral("عدد المواد"), QString::number(count)}};
-    return report;
-}
-
 FullReportFigures a_month() {
     FullReportFigures figures;
     figures.store = QStringLiteral("Cafe Nuvra");

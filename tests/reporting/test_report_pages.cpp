@@ -17,17 +17,6 @@ namespace {
 const ReportHeading HEADING{QStringLiteral("Cafe Nuvra"), std::nullopt, QStringLiteral("2025-03-01"),
                             QStringLiteral("2025-03-31"), QStringLiteral("2026/03/16 10:00")};
 
-TabularReport item_sales(int rows) {
-    TabularReport report;
-    report.title = QStringLiteral("تقرير مبيعات المواد");
-    report.headers = {QStringLiteral("المادة"), QStringLiteral("الكمية")};
-    for (int i = 1; i <= rows; ++i) {
-        report.rows.push_back(
-            {QStringLiteral("Item-%1").arg(i), QStringLiteral("1,%1").arg(i, 3, 10, QLatin1Char('0'))});
-    }
-    return report;
-}
-
 TabularReport cash_closing(int rows) {
     TabularReport report;
     report.title = QStringLiteral("تقرير إغلاق الصندوق والفواتير");
@@ -90,7 +79,7 @@ private Q_SLOTS:
     void a_straight_page_looks_as_the_document_draws_it() {
         QFETCH(QString, kind);
         QFETCH(qint64, first);
-        const TabularReport report = kind == QStringLiteral("cash") ? cash_closing(60) : item_sales(60);
+        const TabularReport report = kind == QStringLiteral("cash") ? cash_closing(60) : many_rows(60);
         const TabularDocumentParts parts = tabular_document_parts(report, HEADING, true);
         // As a report's later documents begin: with pages of rows that give the table its columns (here
         // every row), ended exactly by rows of one line.
@@ -162,7 +151,7 @@ private Q_SLOTS:
     void which_rows_fit() {
         QFETCH(QStringList, row);
         QFETCH(bool, fits);
-        const TabularReport report = item_sales(1);
+        const TabularReport report = many_rows(1);
         const std::unique_ptr<StraightPages> straight = StraightPages::make(
             tabular_document_parts(report, HEADING, true), QString(), 0, 0, report.rows.front());
         QVERIFY(straight != nullptr);
