@@ -241,20 +241,22 @@ private:
         }
     }
 
-    // Whether the page beginning with row `first_row_` is drawn as a plain page: its rows and the one
+    // Whether the page beginning with row `first_row_` is drawn straight: its rows and the one
     // after it (which decides where the page ends) are plain. A sample is looked for among the rows that
     // begin pages, a few times.
-    bool plain_page_next(qint64 end) {
-        if (plain_ == nullptr && plain_tries_ < 3 && sampled_at_ != first_row_) {
-            ++plain_tries_;
+    bool straight_page_next(qint64 end) {
+        if (straight_ == nullptr && sample_tries_ < 3 && sampled_at_ != first_row_) {
+            ++sample_tries_;
             sampled_at_ = first_row_;
-            plain_ = StraightPages::make(parts_, hidden_page_, hidden_rows_, hidden_pages_, row(first_row_));
+            straight_ =
+                StraightPages::make(parts_, hidden_page_, hidden_rows_, hidden_pages_, row(first_row_));
         }
-        if (plain_ == nullptr || end - first_row_ <= plain_->rows_per_page() || misfit_at_ == first_row_) {
+        if (straight_ == nullptr || end - first_row_ <= straight_->rows_per_page() ||
+            misfit_at_ == first_row_) {
             return false;
         }
-        for (qint64 i = first_row_; i <= first_row_ + plain_->rows_per_page(); ++i) {
-            if (!plain_->fits(row(i), i)) {
+        for (qint64 i = first_row_; i <= first_row_ + straight_->rows_per_page(); ++i) {
+            if (!straight_->fits(row(i), i)) {
                 misfit_at_ = first_row_;
                 return false;
             }
@@ -275,15 +277,15 @@ private:
         for (;;) {
             const qint64 end = base_ + qint64(rows_.size());
             if (!first_run_) {
-                const qsizetype per_page = plain_ != nullptr ? plain_->rows_per_page() : 0;
+                const qsizetype per_page = straight_ != nullptr ? straight_->rows_per_page() : 0;
                 if (!at_end && end - first_row_ <= per_page) {
                     return;
                 }
-                if (end > first_row_ && plain_page_next(end)) {
+                if (end > first_row_ && straight_page_next(end)) {
                     new_page();
-                    plain_->draw(painter_, rows_, size_t(first_row_ - base_), first_row_);
+                    straight_->draw(painter_, rows_, size_t(first_row_ - base_), first_row_);
                     page_done();
-                    first_row_ += plain_->rows_per_page();
+                    first_row_ += straight_->rows_per_page();
                     drop_drawn_rows();
                     continue;
                 }
@@ -331,8 +333,8 @@ private:
     QString hidden_page_;
     qsizetype hidden_rows_ = 0;
     int hidden_pages_ = 0;
-    std::unique_ptr<StraightPages> plain_;
-    int plain_tries_ = 0;
+    std::unique_ptr<StraightPages> straight_;
+    int sample_tries_ = 0;
     // The page's first row whose rows were found not to be plain, and the last row tried as a sample.
     qint64 misfit_at_ = -1;
     qint64 sampled_at_ = -1;
