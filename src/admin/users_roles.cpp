@@ -71,6 +71,19 @@ QPushButton* dialog_button(const QString& text, const char* look, bool is_defaul
     return button;
 }
 
+// The row under a dialog's fields: its acting button, the dialog's default, beside "إلغاء", which
+// rejects the dialog. Returns the acting button.
+QPushButton* add_action_row(QVBoxLayout* column, QDialog& dialog, const QString& action) {
+    auto* buttons = new QHBoxLayout;
+    QPushButton* act = dialog_button(action, "confirm", true);
+    QPushButton* cancel = dialog_button(QStringLiteral("إلغاء"), "dismiss");
+    buttons->addWidget(act, 1);
+    buttons->addWidget(cancel);
+    column->addLayout(buttons);
+    QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+    return act;
+}
+
 QLineEdit* dialog_field(const char* name, const QString& placeholder, bool hidden, int height = 34) {
     auto* field = new QLineEdit;
     field->setObjectName(QString::fromLatin1(name));
@@ -329,13 +342,7 @@ void UsersRolesDialog::_confirm_admin_then(QWidget* parent, const std::function<
     column->addWidget(password);
     QLabel* error = error_line();
     column->addWidget(error);
-    auto* buttons = new QHBoxLayout;
-    QPushButton* confirm = dialog_button(QStringLiteral("تأكيد"), "confirm", true);
-    QPushButton* cancel = dialog_button(QStringLiteral("إلغاء"), "dismiss");
-    buttons->addWidget(confirm, 1);
-    buttons->addWidget(cancel);
-    column->addLayout(buttons);
-    connect(cancel, &QPushButton::clicked, &prompt, &QDialog::reject);
+    QPushButton* confirm = add_action_row(column, prompt, QStringLiteral("تأكيد"));
     connect(confirm, &QPushButton::clicked, &prompt, [this, &prompt, password, error] {
         try {
             if (shell_.db().verify_pwd(shell_.current_user(), password->text())) {
@@ -374,13 +381,7 @@ void UsersRolesDialog::_add_user_dialog() {
     column->addLayout(field_row(QStringLiteral("الدور:"), role));
     QLabel* error = error_line();
     column->addWidget(error);
-    auto* buttons = new QHBoxLayout;
-    QPushButton* add = dialog_button(QStringLiteral("إضافة"), "confirm", true);
-    QPushButton* cancel = dialog_button(QStringLiteral("إلغاء"), "dismiss");
-    buttons->addWidget(add, 1);
-    buttons->addWidget(cancel);
-    column->addLayout(buttons);
-    connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+    QPushButton* add = add_action_row(column, dialog, QStringLiteral("إضافة"));
     connect(add, &QPushButton::clicked, &dialog, [&] {
         const NewAccount form{username->text(), display_name->text(), password->text(), confirmation->text(),
                               role->currentText()};
@@ -468,13 +469,7 @@ void UsersRolesDialog::_edit_user_dialog(qint64 id, const QString& username, con
     }
     column->addWidget(pages);
 
-    auto* buttons = new QHBoxLayout;
-    QPushButton* save = dialog_button(QStringLiteral("حفظ"), "confirm", true);
-    QPushButton* cancel = dialog_button(QStringLiteral("إلغاء"), "dismiss");
-    buttons->addWidget(save, 1);
-    buttons->addWidget(cancel);
-    column->addLayout(buttons);
-    connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+    QPushButton* save = add_action_row(column, dialog, QStringLiteral("حفظ"));
     connect(save, &QPushButton::clicked, &dialog, [&] {
         AccountEdit edit{id, username, name_field->text(), password->text(), role_field->currentText(), {}};
         for (const auto& [key, check] : boxes) {
